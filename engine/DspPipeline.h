@@ -1,0 +1,71 @@
+#pragma once
+
+#include "engine/steps/AudioProcessingStep.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+struct AppState;
+class LowCutFilterStep;
+class BellStep;
+class HighShelfStep;
+class GainStep;
+class OptoCompressorStep;
+class DeEsserStep5;
+class SaturationStep;
+
+// Owns the seven processing steps and runs them over each block in the selected order, followed by
+// saturation and the output level; measures the levels around the chain, adds up the steps'
+// latencies for the host and delays the dry signal by that latency while bypassed.
+class DspPipeline
+{
+public:
+    DspPipeline(AppState& appState, std::function<void(int)> latencyCallback);
+    ~DspPipeline();
+
+    void prepare(double sampleRate, int maximumBlockSize, int numChannels);
+    void process(juce::AudioBuffer<float>& buffer);
+    void processBypassed(juce::AudioBuffer<float>& buffer);
+
+    // Truncates the raw selector value to one of the six orders; anything outside selects order 0.
+    static int orderFromRawValue(float rawValue);
+
+    // The steps in the order the processor asks them for their tail length.
+    std::array<const AudioProcessingStep*, 7> getSteps() const;
+    bool getIsPrepared() const { return isPrepared; }
+    int getLastReportedLatency() const { return lastReportedLatency; }
+
+    // The longest total latency the steps can report at the given rate: the bypass delay holds it.
+    static constexpr int maximumDeEsserLatency = 256;
+
+private:
+    void setupProcessingSteps();
+    void processEqGroup(juce::AudioBuffer<float>& buffer);
+    void updateLatency(bool force);
+
+    AppState& appState;
+    bool isPrepared = false;
+    std::function<void(int)> latencyCallback;
+    std::unique_ptr<LowCutFilterStep> lowCutStep;
+    std::unique_ptr<BellStep> bellStep;
+    std::unique_ptr<HighShelfStep> highShelfStep;
+    std::unique_ptr<GainStep> gainStep;
+    std::unique_ptr<OptoCompressorStep> compressorStep;
+    std::unique_ptr<DeEsserStep5> deEsserStep;
+    std::unique_ptr<SaturationStep> saturationStep;
+    std::unique_ptr<float> inputLevel;
+    std::unique_ptr<float> outputLevel;
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> bypassDelay;
+    const std::atomic<float>* dspOrderSelector = nullptr;
+    int deEsserLatency = 0;
+    int saturationLatency = 0;
+    int lastReportedLatency = -1;
+    int preparedChannels = 0;
+    int preparedBlockSize = 0;
+
+    JUCE_DECLARE_NON_COPYABLE(DspPipeline)
+};
+
+// The largest RMS level over the channels of the block; 0 for a cleared or empty block.
+void measureRmsLevel(float& level, const juce::AudioBuffer<float>& buffer);
