@@ -25,16 +25,20 @@ public:
 
     ~ValueARMonitor() override { stopTimer(); }
 
-    void setTargetValue(T newTarget)
+    void setTargetValue(T newTarget) { setTargetValue(newTarget, juce::Time::getMillisecondCounterHiRes()); }
+    void returnToRest() { returnToRest(juce::Time::getMillisecondCounterHiRes()); }
+
+    // The same with the clock reading passed in, for tests that drive the clock.
+    void setTargetValue(T newTarget, double nowMs)
     {
         targetValue.store(newTarget);
-        update(juce::Time::getMillisecondCounterHiRes());
+        update(nowMs);
     }
 
-    void returnToRest()
+    void returnToRest(double nowMs)
     {
         targetValue.store(restValue);
-        update(juce::Time::getMillisecondCounterHiRes());
+        update(nowMs);
     }
 
     // One step of the one-pole smoother towards the target; returns the elapsed time when positive.

@@ -1,0 +1,201 @@
+#include "engine/DspPipeline.h"
+#include "engine/Processor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+// A processor only provides the parameter tree; the pipeline under test is our own.
+struct PipelineFixture : ::testing::Test
+{
+    Processor owner;
+    AppState& state = owner.getAppState();
+    std::vector<int> reports;
+    DspPipeline pipeline{state, [this](int n) { reports.push_back(n); }};
+
+    void setPlain(const char* id, float value)
+    {
+        auto* param = state.parameters.getParameter(id);
+        param->setValueNotifyingHost(param->convertTo0to1(value));
+    }
+};
+
+juce::AudioBuffer<float> noise(int channels, int samples, int seed = 1)
+{
+    juce::Random random(seed);
+    juce::AudioBuffer<float> b(channels, samples);
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < samples; ++i)
+            b.setSample(ch, i, random.nextFloat() - 0.5f);
+    return b;
+}
+
+void expectSame(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    ASSERT_EQ(a.getNumChannels(), b.getNumChannels());
+    ASSERT_EQ(a.getNumSamples(), b.getNumSamples());
+    for (int ch = 0; ch < a.getNumChannels(); ++ch)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            ASSERT_EQ(a.getSample(ch, i), b.getSample(ch, i)) << "channel " << ch << " sample " << i;
+}
+} // namespace
+
+TEST_F(PipelineFixture, RefusedPreparesPassAudioUntouched)
+{
+    struct Case
+    {
+        const char* name;
+        double rate;
+        int channels;
+    };
+    const Case cases[] = {{"just below 44.1 kHz", 44099.9, 2},
+                          {"not a number", std::numeric_limits<double>::quiet_NaN(), 2},
+                          {"no channels", 48000.0, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        pipeline.prepare(44100.0, 512, 2);
+        ASSERT_TRUE(pipeline.getIsPrepared());
+        reports.clear();
+        pipeline.prepare(c.rate, 512, c.channels);
+        EXPECT_FALSE(pipeline.getIsPrepared());
+        EXPECT_TRUE(reports.empty());
+
+        state.inputLevelMonitor->setTargetValue(0.7f);
+        auto buffer = noise(2, 512);
+        const auto original = buffer;
+        pipeline.process(buffer);
+        expectSame(buffer, original);
+        pipeline.processBypassed(buffer);
+        expectSame(buffer, original);
+        EXPECT_EQ(state.inputLevelMonitor->getTargetValue(), 0.0f);
+        EXPECT_EQ(state.outputLevelMonitor->getTargetValue(), 0.0f);
+    }
+}
+
+TEST_F(PipelineFixture, BeforeAnyPrepareAudioIsUntouched)
+{
+    auto buffer = noise(2, 300);
+    const auto original = buffer;
+    pipeline.process(buffer);
+    expectSame(buffer, original);
+    pipeline.processBypassed(buffer);
+    expectSame(buffer, original);
+}
+
+TEST_F(PipelineFixture, EmptyBlockSendsTheLevelMonitorsToRest)
+{
+    pipeline.prepare(48000.0, 256, 2);
+    state.inputLevelMonitor->setTargetValue(0.5f);
+    state.outputLevelMonitor->setTargetValue(0.5f);
+    juce::AudioBuffer<float> empty(2, 0);
+    pipeline.process(empty);
+    EXPECT_EQ(state.inputLevelMonitor->getTargetValue(), 0.0f);
+    EXPECT_EQ(state.outputLevelMonitor->getTargetValue(), 0.0f);
+}
+
+TEST_F(PipelineFixture, ProcessedBlocksSetBothLevelMonitors)
+{
+    pipeline.prepare(48000.0, 256, 2);
+    juce::AudioBuffer<float> buffer(2, 256);
+    buffer.clear();
+    for (int i = 0; i < 256; ++i)
+        buffer.setSample(0, i, 0.5f);
+    pipeline.process(buffer);
+    EXPECT_FLOAT_EQ(state.inputLevelMonitor->getTargetValue(), 0.5f);
+    EXPECT_GT(state.outputLevelMonitor->getTargetValue(), 0.0f);
+}
+
+TEST(DspPipeline, OrderFromRawValue)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::pair<float, int> cases[] = {{2.7f, 2}, {2.0f, 2}, {5.99f, 5}, {0.0f, 0},  {-0.5f, 0},
+                                           {6.0f, 0}, {-1.0f, 0}, {nan, 0},  {inf, 0},   {-inf, 0},
+                                           {1e30f, 0}, {4.0f, 4}};
+    for (const auto& [raw, order] : cases)
+        EXPECT_EQ(DspPipeline::orderFromRawValue(raw), order) << raw;
+}
+
+TEST_F(PipelineFixture, PrepareReportsTheTotalAndForcesItAtTheEnd)
+{
+    pipeline.prepare(44100.0, 512, 2);
+    ASSERT_FALSE(reports.empty());
+    const int total = pipeline.getLastReportedLatency();
+    EXPECT_GE(total, 0);
+    // The prepare ends with the forced report of the total, whatever the steps reported before.
+    EXPECT_EQ(reports.back(), total);
+
+    // Same stream again, with full-size blocks in between: only the forced total.
+    auto buffer = noise(2, 512);
+    for (int i = 0; i < 4; ++i)
+        pipeline.process(buffer);
+    reports.clear();
+    pipeline.prepare(44100.0, 512, 2);
+    EXPECT_EQ(reports, std::vector<int>{total});
+}
+
+TEST_F(PipelineFixture, BypassDelaysByExactlyTheReportedLatencyAtEveryBlockSize)
+{
+    for (int blockSize : {1, 7, 32, 64, 100, 256, 480, 512, 1024})
+    {
+        SCOPED_TRACE(blockSize);
+        pipeline.prepare(48000.0, blockSize, 2);
+        const int latency = pipeline.getLastReportedLatency();
+        const int length = latency + 3 * blockSize + 10;
+        const int impulseAt = 5;
+
+        std::vector<float> out;
+        for (int start = 0; start < length; start += blockSize)
+        {
+            juce::AudioBuffer<float> block(2, blockSize);
+            block.clear();
+            for (int i = 0; i < blockSize; ++i)
+                if (start + i == impulseAt)
+                {
+                    block.setSample(0, i, 1.0f);
+                    block.setSample(1, i, -1.0f);
+                }
+            pipeline.processBypassed(block);
+            for (int i = 0; i < blockSize; ++i)
+            {
+                out.push_back(block.getSample(0, i));
+                ASSERT_EQ(block.getSample(1, i), -block.getSample(0, i));
+            }
+        }
+        for (size_t i = 0; i < out.size(); ++i)
+            ASSERT_EQ(out[i], static_cast<int>(i) == impulseAt + latency ? 1.0f : 0.0f) << "sample " << i;
+    }
+}
+
+TEST(MeasureRmsLevel, LargestChannelRms)
+{
+    float level = -1.0f;
+    juce::AudioBuffer<float> buffer(2, 64);
+    buffer.clear();
+    measureRmsLevel(level, buffer);
+    EXPECT_EQ(level, 0.0f);
+
+    for (int i = 0; i < 64; ++i)
+    {
+        buffer.setSample(0, i, 0.5f);
+        buffer.setSample(1, i, 0.0f);
+    }
+    measureRmsLevel(level, buffer);
+    EXPECT_FLOAT_EQ(level, 0.5f);
+
+    for (int i = 0; i < 64; ++i)
+        buffer.setSample(1, i, i % 2 == 0 ? 0.8f : -0.8f);
+    measureRmsLevel(level, buffer);
+    EXPECT_FLOAT_EQ(level, 0.8f);
+
+    juce::AudioBuffer<float> noChannels(0, 64), noSamples(2, 0);
+    measureRmsLevel(level, noChannels);
+    EXPECT_EQ(level, 0.0f);
+    level = 1.0f;
+    measureRmsLevel(level, noSamples);
+    EXPECT_EQ(level, 0.0f);
+}

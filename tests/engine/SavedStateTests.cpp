@@ -1,0 +1,184 @@
+#include "engine/Processor.h"
+#include "engine/SavedState.h"
+
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Every parameter moved off its default, to a value on its grid.
+const std::vector<std::pair<const char*, float>> nonDefaults{
+    {"lowCutFrequency", 120}, {"lowCutSlope", 2},         {"bellFrequency", 3100},
+    {"bellGain", -2.5f},      {"bellQ", 1.8f},            {"highShelfFrequency", 9000},
+    {"highShelfGain", 4.2f},  {"compressorThreshold", -18}, {"compressorOutputGain", 6.5f},
+    {"isolateDeEssed", 1},    {"deEsserLeftCrossover", 6500}, {"deEsserRightCrossover", 12000},
+    {"deEsserReduction", 0.2f}, {"dspOrderSelector", 2},    {"analogEnabled", 1},
+    {"outputLevel", -3.3f}};
+
+void setPlain(Processor& p, const char* id, float value)
+{
+    auto* param = p.getAppState().parameters.getParameter(id);
+    param->setValueNotifyingHost(param->convertTo0to1(value));
+}
+
+std::vector<float> rawValues(Processor& p)
+{
+    std::vector<float> values;
+    for (auto* param : p.getParameters())
+        values.push_back(
+            p.getAppState().parameters.getRawParameterValue(dynamic_cast<juce::RangedAudioParameter*>(param)->getParameterID())->load());
+    return values;
+}
+
+juce::MemoryBlock blobOf(const juce::String& xml)
+{
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary(*juce::parseXML(xml), blob);
+    return blob;
+}
+
+juce::MemoryBlock rawBlob(juce::uint32 magic, juce::int32 length, const std::string& text)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt(static_cast<int>(magic));
+    out.writeInt(length);
+    out.write(text.data(), text.size());
+    out.writeByte(0);
+    return out.getMemoryBlock();
+}
+} // namespace
+
+TEST(SavedState, BlobFormat)
+{
+    Processor p;
+    juce::MemoryBlock blob;
+    blob.append("junk that must go", 17);
+    p.getStateInformation(blob);
+
+    ASSERT_GT(blob.getSize(), 9u);
+    const auto* bytes = static_cast<const char*>(blob.getData());
+    EXPECT_EQ(std::string(bytes, 4), "VC2!");
+    EXPECT_EQ(juce::ByteOrder::littleEndianInt(bytes + 4), blob.getSize() - 9);
+    EXPECT_EQ(bytes[blob.getSize() - 1], 0);
+
+    const juce::String text = juce::String::fromUTF8(bytes + 8, static_cast<int>(blob.getSize() - 9));
+    EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    EXPECT_FALSE(text.containsChar('\n'));
+
+    const auto xml = juce::parseXML(text);
+    ASSERT_NE(xml, nullptr);
+    EXPECT_EQ(xml->getTagName(), "State");
+    EXPECT_EQ(xml->getNumAttributes(), 0);
+    ASSERT_EQ(xml->getNumChildElements(), 2);
+    const auto* params = xml->getChildElement(0);
+    EXPECT_EQ(params->getTagName(), "AppParams");
+    EXPECT_EQ(params->getNumChildElements(), 16);
+    const auto* bell = params->getChildByAttribute("id", "bellFrequency");
+    ASSERT_NE(bell, nullptr);
+    EXPECT_EQ(bell->getTagName(), "PARAM");
+    EXPECT_DOUBLE_EQ(bell->getDoubleAttribute("value"), 2000.0);
+    const auto* internal = xml->getChildElement(1);
+    EXPECT_EQ(internal->getTagName(), "InternalState");
+    EXPECT_EQ(internal->getNumAttributes(), 0);
+    EXPECT_EQ(internal->getNumChildElements(), 0);
+}
+
+TEST(SavedState, RoundTripRestoresEveryParameter)
+{
+    Processor source;
+    for (const auto& [id, value] : nonDefaults)
+        setPlain(source, id, value);
+    juce::MemoryBlock blob;
+    source.getStateInformation(blob);
+
+    Processor restored;
+    restored.setStateInformation(blob.getData(), static_cast<int>(blob.getSize()));
+    const auto values = rawValues(restored);
+    for (size_t i = 0; i < nonDefaults.size(); ++i)
+        EXPECT_FLOAT_EQ(values[i], nonDefaults[i].second) << nonDefaults[i].first;
+
+    juce::MemoryBlock again;
+    restored.getStateInformation(again);
+    Processor third;
+    third.setStateInformation(again.getData(), static_cast<int>(again.getSize()));
+    EXPECT_EQ(rawValues(third), values);
+}
+
+TEST(SavedState, AcceptedVariants)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String xml;
+        float expectedBellGain;
+    };
+    const Case cases[] = {
+        {"any root name", "<Whatever><AppParams><PARAM id=\"bellGain\" value=\"3\"/></AppParams></Whatever>", 3},
+        {"tag in other case", "<State><appparams><PARAM id=\"bellGain\" value=\"-4\"/></appparams></State>", -4},
+        {"first match wins",
+         "<State><InternalState/><AppParams><PARAM id=\"bellGain\" value=\"1.5\"/></AppParams>"
+         "<AppParams><PARAM id=\"bellGain\" value=\"5\"/></AppParams></State>",
+         1.5f},
+    };
+    for (const auto& c : cases)
+    {
+        Processor p;
+        const auto blob = blobOf(c.xml);
+        p.setStateInformation(blob.getData(), static_cast<int>(blob.getSize()));
+        EXPECT_FLOAT_EQ(p.getAppState().parameters.getRawParameterValue("bellGain")->load(), c.expectedBellGain)
+            << c.name;
+    }
+}
+
+TEST(SavedState, LengthBeyondTheDataReadsToItsEnd)
+{
+    const std::string text = R"(<State><AppParams><PARAM id="outputLevel" value="-2"/></AppParams></State>)";
+    const auto blob = rawBlob(0x21324356, 100000, text);
+    Processor p;
+    p.setStateInformation(blob.getData(), static_cast<int>(blob.getSize()));
+    EXPECT_FLOAT_EQ(p.getAppState().parameters.getRawParameterValue("outputLevel")->load(), -2.0f);
+}
+
+TEST(SavedState, DamagedBlobsAreLoggedAndChangeNothing)
+{
+    const std::string good = R"(<State><AppParams><PARAM id="bellGain" value="3"/></AppParams></State>)";
+    const auto valid = blobOf(good);
+    const juce::String decode = "Failed to decode XML from state data";
+    const juce::String find = "Failed to find app params XML element: AppParams";
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock blob;
+        juce::String logLine;
+    };
+    const Case cases[] = {
+        {"empty", {}, decode},
+        {"eight bytes", juce::MemoryBlock(valid.getData(), 8), decode},
+        {"wrong magic", rawBlob(0x21324357, static_cast<juce::int32>(good.size()), good), decode},
+        {"zero length", rawBlob(0x21324356, 0, good), decode},
+        {"negative length", rawBlob(0x21324356, -5, good), decode},
+        {"not XML", rawBlob(0x21324356, 12, "hello world!"), decode},
+        {"no parameter tree", blobOf("<State><InternalState/></State>"), find},
+        {"tree nested too deep", blobOf("<State><X><AppParams/></X></State>"), find},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Processor p;
+        setPlain(p, "bellGain", -1.0f);
+        const auto before = rawValues(p);
+        LogCapture log;
+        p.setStateInformation(c.blob.getData(), static_cast<int>(c.blob.getSize()));
+        EXPECT_EQ(log.lines, juce::StringArray{c.logLine});
+        EXPECT_EQ(rawValues(p), before);
+    }
+}
+
+TEST(SavedState, NullDataIsADecodeFailure)
+{
+    Processor p;
+    LogCapture log;
+    loadAppState(nullptr, 64, p.getAppState());
+    EXPECT_EQ(log.lines, juce::StringArray{"Failed to decode XML from state data"});
+}
