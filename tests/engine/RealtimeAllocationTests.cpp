@@ -1,0 +1,104 @@
+#include "engine/Processor.h"
+
+#include "support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct Scenario
+{
+    const char* name;
+    bool prepare;
+    bool bypassed;
+    bool varyBlockLengths;
+    bool moveParameters;
+};
+
+void setPlain(Processor& p, const char* id, float value)
+{
+    auto* param = p.getAppState().parameters.getParameter(id);
+    param->setValueNotifyingHost(param->convertTo0to1(value));
+}
+
+// Every switch on and every continuous parameter somewhere new, so that each step glides, fades,
+// analyses and re-blocks while the allocations are counted.
+void moveEverything(Processor& p, int round)
+{
+    const bool odd = (round % 2) != 0;
+    setPlain(p, "lowCutFrequency", odd ? 180.0f : 60.0f);
+    setPlain(p, "lowCutSlope", static_cast<float>(round % 3));
+    setPlain(p, "bellFrequency", odd ? 4000.0f : 300.0f);
+    setPlain(p, "bellGain", odd ? 5.0f : -5.0f);
+    setPlain(p, "bellQ", odd ? 2.5f : 0.4f);
+    setPlain(p, "highShelfFrequency", odd ? 15000.0f : 6000.0f);
+    setPlain(p, "highShelfGain", odd ? -4.0f : 4.0f);
+    setPlain(p, "compressorThreshold", odd ? -30.0f : -10.0f);
+    setPlain(p, "compressorOutputGain", odd ? 6.0f : -3.0f);
+    setPlain(p, "isolateDeEssed", static_cast<float>(round % 4 == 3));
+    setPlain(p, "deEsserLeftCrossover", odd ? 5500.0f : 8500.0f);
+    setPlain(p, "deEsserRightCrossover", odd ? 15000.0f : 10000.0f);
+    setPlain(p, "deEsserReduction", odd ? 0.25f : 0.05f);
+    setPlain(p, "dspOrderSelector", static_cast<float>(round % 6));
+    setPlain(p, "analogEnabled", static_cast<float>(round % 2));
+    setPlain(p, "outputLevel", odd ? -2.0f : 2.0f);
+}
+} // namespace
+
+TEST(RealtimeAllocation, AudioThreadNeverAllocates)
+{
+    const Scenario scenarios[] = {
+        {"unprepared", false, false, false, false},
+        {"unprepared, bypassed", false, true, false, false},
+        {"steady state", true, false, false, false},
+        {"bypassed", true, true, false, false},
+        {"every parameter moving", true, false, false, true},
+        {"changing block lengths", true, false, true, false},
+        {"changing block lengths, parameters moving", true, false, true, true},
+        {"bypassed, changing block lengths", true, true, true, false},
+    };
+    const int maxBlock = 512;
+    for (const auto& s : scenarios)
+    {
+        SCOPED_TRACE(s.name);
+        Processor p;
+        if (s.prepare)
+            p.prepareToPlay(48000.0, maxBlock);
+
+        juce::AudioBuffer<float> buffer(2, maxBlock);
+        juce::MidiBuffer midi;
+        juce::Random random(7);
+        size_t allocations = 0;
+        for (int round = 0; round < 24; ++round)
+        {
+            if (s.moveParameters)
+                moveEverything(p, round);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < maxBlock; ++i)
+                    buffer.setSample(ch, i, 0.8f * std::sin(0.07f * static_cast<float>(i * (ch + 1) + round)));
+
+            const int length = s.varyBlockLengths ? 1 + random.nextInt(maxBlock) : maxBlock;
+            juce::AudioBuffer<float> block(buffer.getArrayOfWritePointers(), 2, 0, length);
+            // The first rounds settle lazily built state of the framework; after them nothing may allocate.
+            const bool counted = round >= 4;
+            AllocationCounter counter;
+            for (int i = 0; i < 8; ++i)
+                if (s.bypassed)
+                    p.processBlockBypassed(block, midi);
+                else
+                    p.processBlock(block, midi);
+            if (counted)
+                allocations += counter.count();
+        }
+        EXPECT_EQ(allocations, 0u);
+    }
+}
+
+TEST(RealtimeAllocation, TheCounterSeesBothNewAndTheCAllocator)
+{
+    AllocationCounter counter;
+    auto vector = std::make_unique<std::vector<int>>(100);
+    juce::HeapBlock<float> block(256); // JUCE's buffers allocate through malloc, not new
+    juce::AudioBuffer<float> buffer(2, 64);
+    EXPECT_GE(counter.count(), 3u);
+}
