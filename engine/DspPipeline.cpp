@@ -29,21 +29,25 @@ void DspPipeline::setupProcessingSteps()
     bellStep = std::make_unique<BellStep>(appState);
     highShelfStep = std::make_unique<HighShelfStep>(appState);
     compressorStep = std::make_unique<OptoCompressorStep>(appState);
-    deEsserStep = std::make_unique<DeEsserStep5>(appState, [this](int samples) {
-        deEsserLatency = samples;
-        updateLatency(false);
-    });
-    saturationStep = std::make_unique<SaturationStep>(appState.parameters, [this](int samples) {
-        saturationLatency = samples;
-        updateLatency(false);
-    });
+    deEsserStep = std::make_unique<DeEsserStep5>(appState,
+                                                 [this](int samples)
+                                                 {
+                                                     deEsserLatency = samples;
+                                                     updateLatency(false);
+                                                 });
+    saturationStep = std::make_unique<SaturationStep>(appState.parameters,
+                                                      [this](int samples)
+                                                      {
+                                                          saturationLatency = samples;
+                                                          updateLatency(false);
+                                                      });
     gainStep = std::make_unique<GainStep>(appState);
 }
 
 std::array<const AudioProcessingStep*, 7> DspPipeline::getSteps() const
 {
-    return {lowCutStep.get(),     bellStep.get(),       highShelfStep.get(), compressorStep.get(),
-            deEsserStep.get(),    saturationStep.get(), gainStep.get()};
+    return {lowCutStep.get(),  bellStep.get(),       highShelfStep.get(), compressorStep.get(),
+            deEsserStep.get(), saturationStep.get(), gainStep.get()};
 }
 
 void DspPipeline::prepare(double sampleRate, int maximumBlockSize, int numChannels)

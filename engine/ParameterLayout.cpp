@@ -53,11 +53,12 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     addFloat(layout,
              {id::compressorOutputGain, "Compressor Output Gain", -20.0f, 20.0f, 0.1f, 1.0f, 0.0f, "dB"});
     addBool(layout, id::isolateDeEssed, "Isolate De-essed");
-    addFloat(layout,
-             {id::deEsserLeftCrossover, "De-esser Left Crossover", 5000.0f, 9000.0f, 10.0f, 1.0f, 7000.0f, "Hz"});
+    addFloat(layout, {id::deEsserLeftCrossover, "De-esser Left Crossover", 5000.0f, 9000.0f, 10.0f, 1.0f,
+                      7000.0f, "Hz"});
     addFloat(layout, {id::deEsserRightCrossover, "De-esser Right Crossover", 9000.0f, 16000.0f, 10.0f, 1.0f,
                       14000.0f, "Hz"});
-    addFloat(layout, {id::deEsserReduction, "De-esser Reduction", 0.01f, 0.28f, 0.005f, 1.0f, 0.01f, nullptr});
+    addFloat(layout,
+             {id::deEsserReduction, "De-esser Reduction", 0.01f, 0.28f, 0.005f, 1.0f, 0.01f, nullptr});
     addChoice(layout, id::dspOrderSelector, "DSP Order",
               {"Comp > EQ > De-esser", "Comp > De-esser > EQ", "De-esser > EQ > Comp", "De-esser > Comp > EQ",
                "EQ > De-esser > Comp", "EQ > Comp > De-esser"},

@@ -11,26 +11,36 @@ Processor::Processor()
       appState(*this)
 {
     juce::Logger::writeToLog("Plugin instance created");
-    dspPipeline = std::make_unique<DspPipeline>(appState, [this](int samples) { setLatencySamples(samples); });
+    dspPipeline =
+        std::make_unique<DspPipeline>(appState, [this](int samples) { setLatencySamples(samples); });
 }
 
-Processor::~Processor() { dspPipeline.reset(); }
+Processor::~Processor()
+{
+    dspPipeline.reset();
+}
 
-const juce::String Processor::getName() const { return "Halcyra"; }
+const juce::String Processor::getName() const
+{
+    return "Halcyra";
+}
 
 void Processor::prepareToPlay(double sampleRate, int samplesPerBlock)
 {
     const int numInputChannels = getTotalNumInputChannels();
-    juce::Logger::writeToLog("prepareToPlay called with sampleRate: " + juce::String(sampleRate)
-                             + " and samplesPerBlock: " + juce::String(samplesPerBlock)
-                             + " and numInputChannels: " + juce::String(numInputChannels));
+    juce::Logger::writeToLog("prepareToPlay called with sampleRate: " + juce::String(sampleRate) +
+                             " and samplesPerBlock: " + juce::String(samplesPerBlock) +
+                             " and numInputChannels: " + juce::String(numInputChannels));
     dspPipeline->prepare(sampleRate, samplesPerBlock, numInputChannels);
     appState.inputRingBuffer->sampleRate.store(static_cast<float>(sampleRate));
     appState.outputRingBuffer->sampleRate.store(static_cast<float>(sampleRate));
     juce::Logger::writeToLog("prepareToPlay completed successfully");
 }
 
-void Processor::releaseResources() { juce::Logger::writeToLog("releaseResources called"); }
+void Processor::releaseResources()
+{
+    juce::Logger::writeToLog("releaseResources called");
+}
 
 void Processor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
@@ -62,19 +72,43 @@ double Processor::getTailLengthSeconds() const
     return tail;
 }
 
-bool Processor::acceptsMidi() const { return false; }
-bool Processor::producesMidi() const { return false; }
+bool Processor::acceptsMidi() const
+{
+    return false;
+}
+bool Processor::producesMidi() const
+{
+    return false;
+}
 
-juce::AudioProcessorEditor* Processor::createEditor() { return new juce::GenericAudioProcessorEditor(*this); }
+juce::AudioProcessorEditor* Processor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor(*this);
+}
 
-bool Processor::hasEditor() const { return true; }
-int Processor::getNumPrograms() { return 1; }
-int Processor::getCurrentProgram() { return 0; }
+bool Processor::hasEditor() const
+{
+    return true;
+}
+int Processor::getNumPrograms()
+{
+    return 1;
+}
+int Processor::getCurrentProgram()
+{
+    return 0;
+}
 void Processor::setCurrentProgram(int) {}
-const juce::String Processor::getProgramName(int index) { return "Program " + juce::String(index); }
+const juce::String Processor::getProgramName(int index)
+{
+    return "Program " + juce::String(index);
+}
 void Processor::changeProgramName(int, const juce::String&) {}
 
-void Processor::getStateInformation(juce::MemoryBlock& destData) { saveAppState(destData, appState); }
+void Processor::getStateInformation(juce::MemoryBlock& destData)
+{
+    saveAppState(destData, appState);
+}
 
 void Processor::setStateInformation(const void* data, int sizeInBytes)
 {
@@ -98,4 +132,7 @@ bool busChannelCountsMatch(const juce::AudioProcessor::BusesLayout& layouts)
     return true;
 }
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new Processor(); }
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new Processor();
+}

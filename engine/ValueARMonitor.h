@@ -59,8 +59,8 @@ public:
                     next = target;
                 else
                 {
-                    const auto k = juce::jlimit(
-                        T(0), T(1), static_cast<T>(std::exp(-elapsed / (timeMs / 4.6))));
+                    const auto k =
+                        juce::jlimit(T(0), T(1), static_cast<T>(std::exp(-elapsed / (timeMs / 4.6))));
                     next = (target - current) * (T(1) - k) + current;
                 }
             }

@@ -19,7 +19,10 @@ void AudioProcessingStep::processInPlace(juce::AudioBuffer<float>&)
 
 void AudioProcessingStep::reset() {}
 
-double AudioProcessingStep::getTailLengthSeconds() const { return 0.0; }
+double AudioProcessingStep::getTailLengthSeconds() const
+{
+    return 0.0;
+}
 
 void AudioProcessingStep::reportLatency(int samples) const
 {

@@ -9,4 +9,7 @@ BellStep::BellStep(AppState& appState)
 
 void BellStep::processInPlace(juce::AudioBuffer<float>&) {}
 
-double BellStep::getTailLengthSeconds() const { return 0.35; }
+double BellStep::getTailLengthSeconds() const
+{
+    return 0.35;
+}

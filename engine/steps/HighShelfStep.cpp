@@ -9,4 +9,7 @@ HighShelfStep::HighShelfStep(AppState& appState)
 
 void HighShelfStep::processInPlace(juce::AudioBuffer<float>&) {}
 
-double HighShelfStep::getTailLengthSeconds() const { return 0.2; }
+double HighShelfStep::getTailLengthSeconds() const
+{
+    return 0.2;
+}

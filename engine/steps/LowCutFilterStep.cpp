@@ -9,4 +9,7 @@ LowCutFilterStep::LowCutFilterStep(AppState& appState)
 
 void LowCutFilterStep::processInPlace(juce::AudioBuffer<float>&) {}
 
-double LowCutFilterStep::getTailLengthSeconds() const { return 0.3; }
+double LowCutFilterStep::getTailLengthSeconds() const
+{
+    return 0.3;
+}

@@ -1,7 +1,7 @@
 #include "engine/steps/SaturationStep.h"
 
-
-SaturationStep::SaturationStep(juce::AudioProcessorValueTreeState& parameters, std::function<void(int)> latencyChangedCallback)
+SaturationStep::SaturationStep(juce::AudioProcessorValueTreeState& parameters,
+                               std::function<void(int)> latencyChangedCallback)
     : AudioProcessingStep(std::move(latencyChangedCallback))
 {
     juce::ignoreUnused(parameters);

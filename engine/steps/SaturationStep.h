@@ -8,7 +8,8 @@
 class SaturationStep : public AudioProcessingStep
 {
 public:
-    explicit SaturationStep(juce::AudioProcessorValueTreeState& parameters, std::function<void(int)> latencyChangedCallback);
+    explicit SaturationStep(juce::AudioProcessorValueTreeState& parameters,
+                            std::function<void(int)> latencyChangedCallback);
 
     void processInPlace(juce::AudioBuffer<float>& buffer) override;
 };

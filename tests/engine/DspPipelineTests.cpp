@@ -113,9 +113,9 @@ TEST(DspPipeline, OrderFromRawValue)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    const std::pair<float, int> cases[] = {{2.7f, 2}, {2.0f, 2}, {5.99f, 5}, {0.0f, 0},  {-0.5f, 0},
-                                           {6.0f, 0}, {-1.0f, 0}, {nan, 0},  {inf, 0},   {-inf, 0},
-                                           {1e30f, 0}, {4.0f, 4}};
+    const std::pair<float, int> cases[] = {{2.7f, 2},  {2.0f, 2}, {5.99f, 5}, {0.0f, 0},
+                                           {-0.5f, 0}, {6.0f, 0}, {-1.0f, 0}, {nan, 0},
+                                           {inf, 0},   {-inf, 0}, {1e30f, 0}, {4.0f, 4}};
     for (const auto& [raw, order] : cases)
         EXPECT_EQ(DspPipeline::orderFromRawValue(raw), order) << raw;
 }

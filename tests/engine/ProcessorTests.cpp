@@ -8,7 +8,8 @@ namespace
 {
 using Set = juce::AudioChannelSet;
 
-juce::AudioProcessor::BusesLayout layout(std::initializer_list<Set> inputs, std::initializer_list<Set> outputs)
+juce::AudioProcessor::BusesLayout layout(std::initializer_list<Set> inputs,
+                                         std::initializer_list<Set> outputs)
 {
     juce::AudioProcessor::BusesLayout l;
     for (const auto& s : inputs)

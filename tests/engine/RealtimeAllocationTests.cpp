@@ -75,7 +75,8 @@ TEST(RealtimeAllocation, AudioThreadNeverAllocates)
                 moveEverything(p, round);
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < maxBlock; ++i)
-                    buffer.setSample(ch, i, 0.8f * std::sin(0.07f * static_cast<float>(i * (ch + 1) + round)));
+                    buffer.setSample(ch, i,
+                                     0.8f * std::sin(0.07f * static_cast<float>(i * (ch + 1) + round)));
 
             const int length = s.varyBlockLengths ? 1 + random.nextInt(maxBlock) : maxBlock;
             juce::AudioBuffer<float> block(buffer.getArrayOfWritePointers(), 2, 0, length);

@@ -99,17 +99,19 @@ TEST(SampleRingBuffer, ConcurrentReadsAreConsistentOrRejected)
     // in time order; a torn copy must be reported as such.
     SampleRingBuffer ring(256);
     std::atomic<bool> done{false};
-    std::thread writer([&] {
-        juce::AudioBuffer<float> block(1, 256);
-        for (int n = 1; n <= 20000; ++n)
+    std::thread writer(
+        [&]
         {
-            block.clear();
-            for (int i = 0; i < 256; ++i)
-                block.setSample(0, i, static_cast<float>(n));
-            ring.push(block);
-        }
-        done = true;
-    });
+            juce::AudioBuffer<float> block(1, 256);
+            for (int n = 1; n <= 20000; ++n)
+            {
+                block.clear();
+                for (int i = 0; i < 256; ++i)
+                    block.setSample(0, i, static_cast<float>(n));
+                ring.push(block);
+            }
+            done = true;
+        });
     int accepted = 0;
     std::vector<float> copy(256);
     while (!done)

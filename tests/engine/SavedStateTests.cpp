@@ -8,13 +8,22 @@
 namespace
 {
 // Every parameter moved off its default, to a value on its grid.
-const std::vector<std::pair<const char*, float>> nonDefaults{
-    {"lowCutFrequency", 120}, {"lowCutSlope", 2},         {"bellFrequency", 3100},
-    {"bellGain", -2.5f},      {"bellQ", 1.8f},            {"highShelfFrequency", 9000},
-    {"highShelfGain", 4.2f},  {"compressorThreshold", -18}, {"compressorOutputGain", 6.5f},
-    {"isolateDeEssed", 1},    {"deEsserLeftCrossover", 6500}, {"deEsserRightCrossover", 12000},
-    {"deEsserReduction", 0.2f}, {"dspOrderSelector", 2},    {"analogEnabled", 1},
-    {"outputLevel", -3.3f}};
+const std::vector<std::pair<const char*, float>> nonDefaults{{"lowCutFrequency", 120},
+                                                             {"lowCutSlope", 2},
+                                                             {"bellFrequency", 3100},
+                                                             {"bellGain", -2.5f},
+                                                             {"bellQ", 1.8f},
+                                                             {"highShelfFrequency", 9000},
+                                                             {"highShelfGain", 4.2f},
+                                                             {"compressorThreshold", -18},
+                                                             {"compressorOutputGain", 6.5f},
+                                                             {"isolateDeEssed", 1},
+                                                             {"deEsserLeftCrossover", 6500},
+                                                             {"deEsserRightCrossover", 12000},
+                                                             {"deEsserReduction", 0.2f},
+                                                             {"dspOrderSelector", 2},
+                                                             {"analogEnabled", 1},
+                                                             {"outputLevel", -3.3f}};
 
 void setPlain(Processor& p, const char* id, float value)
 {
@@ -27,7 +36,10 @@ std::vector<float> rawValues(Processor& p)
     std::vector<float> values;
     for (auto* param : p.getParameters())
         values.push_back(
-            p.getAppState().parameters.getRawParameterValue(dynamic_cast<juce::RangedAudioParameter*>(param)->getParameterID())->load());
+            p.getAppState()
+                .parameters
+                .getRawParameterValue(dynamic_cast<juce::RangedAudioParameter*>(param)->getParameterID())
+                ->load());
     return values;
 }
 
@@ -114,8 +126,10 @@ TEST(SavedState, AcceptedVariants)
         float expectedBellGain;
     };
     const Case cases[] = {
-        {"any root name", "<Whatever><AppParams><PARAM id=\"bellGain\" value=\"3\"/></AppParams></Whatever>", 3},
-        {"tag in other case", "<State><appparams><PARAM id=\"bellGain\" value=\"-4\"/></appparams></State>", -4},
+        {"any root name", "<Whatever><AppParams><PARAM id=\"bellGain\" value=\"3\"/></AppParams></Whatever>",
+         3},
+        {"tag in other case", "<State><appparams><PARAM id=\"bellGain\" value=\"-4\"/></appparams></State>",
+         -4},
         {"first match wins",
          "<State><InternalState/><AppParams><PARAM id=\"bellGain\" value=\"1.5\"/></AppParams>"
          "<AppParams><PARAM id=\"bellGain\" value=\"5\"/></AppParams></State>",
@@ -126,7 +140,8 @@ TEST(SavedState, AcceptedVariants)
         Processor p;
         const auto blob = blobOf(c.xml);
         p.setStateInformation(blob.getData(), static_cast<int>(blob.getSize()));
-        EXPECT_FLOAT_EQ(p.getAppState().parameters.getRawParameterValue("bellGain")->load(), c.expectedBellGain)
+        EXPECT_FLOAT_EQ(p.getAppState().parameters.getRawParameterValue("bellGain")->load(),
+                        c.expectedBellGain)
             << c.name;
     }
 }

@@ -141,11 +141,13 @@ TEST(ValueARMonitor, CallbacksMayRemoveListenersWhileBeingCalled)
     Monitor m(0, 0, 0.0f);
     juce::int64 self = -1;
     int calls = 0;
-    self = m.addListener([&](const float&) {
-        ++calls;
-        if (self >= 0)
-            m.removeListener(self);
-    });
+    self = m.addListener(
+        [&](const float&)
+        {
+            ++calls;
+            if (self >= 0)
+                m.removeListener(self);
+        });
     m.tick(t0 + 1.0, t0 + 1.0);
     m.setTargetValue(1.0f, t0 + 1.0);
     m.tick(t0 + 2.0, t0 + 2.0);

@@ -12,11 +12,20 @@ std::atomic<std::size_t> allocations{0};
 std::atomic<int> openScopes{0};
 } // namespace
 
-AllocationCounter::AllocationCounter() : startCount(allocations.load()) { openScopes.fetch_add(1); }
+AllocationCounter::AllocationCounter() : startCount(allocations.load())
+{
+    openScopes.fetch_add(1);
+}
 
-AllocationCounter::~AllocationCounter() { openScopes.fetch_sub(1); }
+AllocationCounter::~AllocationCounter()
+{
+    openScopes.fetch_sub(1);
+}
 
-std::size_t AllocationCounter::count() const { return allocations.load() - startCount; }
+std::size_t AllocationCounter::count() const
+{
+    return allocations.load() - startCount;
+}
 
 void AllocationCounter::noteAllocation()
 {
@@ -72,7 +81,10 @@ extern "C"
         *out = __libc_memalign(alignment, size);
         return *out != nullptr ? 0 : 12; // ENOMEM
     }
-    void free(void* p) { __libc_free(p); }
+    void free(void* p)
+    {
+        __libc_free(p);
+    }
 }
 #endif
 
@@ -109,21 +121,60 @@ void* countedNew(std::size_t size, std::size_t alignment = alignof(std::max_alig
 }
 } // namespace
 
-void* operator new(std::size_t size) { return countedNew(size); }
-void* operator new[](std::size_t size) { return countedNew(size); }
+void* operator new(std::size_t size)
+{
+    return countedNew(size);
+}
+void* operator new[](std::size_t size)
+{
+    return countedNew(size);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
     AllocationCounter::noteAllocation();
     return rawAllocate(size, alignof(std::max_align_t));
 }
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void* operator new(std::size_t size, std::align_val_t a) { return countedNew(size, static_cast<std::size_t>(a)); }
-void* operator new[](std::size_t size, std::align_val_t a) { return countedNew(size, static_cast<std::size_t>(a)); }
-void operator delete(void* p) noexcept { rawFree(p); }
-void operator delete[](void* p) noexcept { rawFree(p); }
-void operator delete(void* p, std::size_t) noexcept { rawFree(p); }
-void operator delete[](void* p, std::size_t) noexcept { rawFree(p); }
-void operator delete(void* p, std::align_val_t) noexcept { rawFree(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { rawFree(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { rawFree(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { rawFree(p); }
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, tag);
+}
+void* operator new(std::size_t size, std::align_val_t a)
+{
+    return countedNew(size, static_cast<std::size_t>(a));
+}
+void* operator new[](std::size_t size, std::align_val_t a)
+{
+    return countedNew(size, static_cast<std::size_t>(a));
+}
+void operator delete(void* p) noexcept
+{
+    rawFree(p);
+}
+void operator delete[](void* p) noexcept
+{
+    rawFree(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    rawFree(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    rawFree(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept
+{
+    rawFree(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept
+{
+    rawFree(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept
+{
+    rawFree(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
+{
+    rawFree(p);
+}

@@ -84,9 +84,10 @@ TEST(AudioProcessingStep, DefaultsLogAndLeaveAudioAlone)
     step.process(in, out);
     step.processInPlace(out);
     step.process(in, out);
-    const juce::StringArray expected{"This processing step does not support separate input/output processing",
-                                     "This processing step does not support in-place processing",
-                                     "This processing step does not support separate input/output processing"};
+    const juce::StringArray expected{
+        "This processing step does not support separate input/output processing",
+        "This processing step does not support in-place processing",
+        "This processing step does not support separate input/output processing"};
     EXPECT_EQ(log.lines, expected);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(out.getSample(0, i), before.getSample(0, i));

@@ -15,8 +15,8 @@ juce::AudioBuffer<float> silent(int samples)
 TEST(SilenceGate, TailInSamples)
 {
     const std::tuple<double, double, int> cases[] = {
-        {44100.0, 0.35, 15435}, {48000.0, 0.35, 16800}, {44100.0, 0.2, 8820}, {48000.0, 0.2, 9600},
-        {44100.0, 0.3, 13230},  {0.0, 0.35, 0},
+        {44100.0, 0.35, 15435}, {48000.0, 0.35, 16800}, {44100.0, 0.2, 8820},
+        {48000.0, 0.2, 9600},   {44100.0, 0.3, 13230},  {0.0, 0.35, 0},
     };
     for (const auto& [rate, tail, samples] : cases)
     {
