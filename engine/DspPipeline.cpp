@@ -118,44 +118,29 @@ void DspPipeline::process(juce::AudioBuffer<float>& buffer)
         measureRmsLevel(*inputLevel, block);
         appState.inputLevelMonitor->setTargetValue(*inputLevel);
 
-        switch (orderFromRawValue(dspOrderSelector->load()))
-        {
-        case 0:
-            compressorStep->processInPlace(block);
-            processEqGroup(block);
-            deEsserStep->processInPlace(block);
-            break;
-        case 1:
-            compressorStep->processInPlace(block);
-            deEsserStep->processInPlace(block);
-            processEqGroup(block);
-            break;
-        case 2:
-            deEsserStep->processInPlace(block);
-            processEqGroup(block);
-            compressorStep->processInPlace(block);
-            break;
-        case 3:
-            deEsserStep->processInPlace(block);
-            compressorStep->processInPlace(block);
-            processEqGroup(block);
-            break;
-        case 4:
-            processEqGroup(block);
-            deEsserStep->processInPlace(block);
-            compressorStep->processInPlace(block);
-            break;
-        default:
-            processEqGroup(block);
-            compressorStep->processInPlace(block);
-            deEsserStep->processInPlace(block);
-            break;
-        }
+        for (const auto group : orderTable[static_cast<size_t>(orderFromRawValue(dspOrderSelector->load()))])
+            processGroup(group, block);
         saturationStep->processInPlace(block);
         gainStep->processInPlace(block);
 
         measureRmsLevel(*outputLevel, block);
         appState.outputLevelMonitor->setTargetValue(*outputLevel);
+    }
+}
+
+void DspPipeline::processGroup(Group group, juce::AudioBuffer<float>& buffer)
+{
+    switch (group)
+    {
+    case Group::compressor:
+        compressorStep->processInPlace(buffer);
+        break;
+    case Group::eq:
+        processEqGroup(buffer);
+        break;
+    case Group::deEsser:
+        deEsserStep->processInPlace(buffer);
+        break;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/steps/AudioProcessingStep.h"
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -40,7 +41,25 @@ public:
     static constexpr int maximumDeEsserLatency = 256;
 
 private:
+    enum class Group
+    {
+        compressor,
+        eq,
+        deEsser
+    };
+
+    // The six orders of the middle of the chain, by the index of dspOrderSelector.
+    static constexpr std::array<std::array<Group, 3>, 6> orderTable{{
+        {Group::compressor, Group::eq, Group::deEsser},
+        {Group::compressor, Group::deEsser, Group::eq},
+        {Group::deEsser, Group::eq, Group::compressor},
+        {Group::deEsser, Group::compressor, Group::eq},
+        {Group::eq, Group::deEsser, Group::compressor},
+        {Group::eq, Group::compressor, Group::deEsser},
+    }};
+
     void setupProcessingSteps();
+    void processGroup(Group group, juce::AudioBuffer<float>& buffer);
     void processEqGroup(juce::AudioBuffer<float>& buffer);
     void updateLatency(bool force);
 
