@@ -30,11 +30,13 @@ void BellStep::processInPlace(juce::AudioBuffer<float>& buffer)
 {
     StepConventions::processFilterBlock(
         buffer, silenceGate, [this] { filter.reset(); }, [this] { updateSmootherTargets(); },
-        [this](float frequency, float gain, float q) {
+        [this](float frequency, float gain, float q)
+        {
             setPeakCoefficients(filter.state, frequency, gain, q, sampleRate);
             ++coefficientUpdates;
         },
-        [this, &buffer](int start, int length) { StepConventions::filterSlice(filter, buffer, start, length); },
+        [this, &buffer](int start, int length)
+        { StepConventions::filterSlice(filter, buffer, start, length); },
         frequencySmoother, gainSmoother, qSmoother);
 }
 
@@ -44,7 +46,10 @@ void BellStep::reset()
     silenceGate.reset();
 }
 
-double BellStep::getTailLengthSeconds() const { return tailSeconds; }
+double BellStep::getTailLengthSeconds() const
+{
+    return tailSeconds;
+}
 
 void BellStep::setPeakCoefficients(juce::dsp::IIR::Coefficients<float>::Ptr& target, float frequency,
                                    float gainFactor, float q, double sampleRate)

@@ -35,11 +35,13 @@ void HighShelfStep::processInPlace(juce::AudioBuffer<float>& buffer)
 {
     StepConventions::processFilterBlock(
         buffer, silenceGate, [this] { filter.reset(); }, [this] { updateSmootherTargets(); },
-        [this](float frequency, float gain) {
+        [this](float frequency, float gain)
+        {
             setShelfCoefficients(*filter.state, frequency, gain, sampleRate);
             ++coefficientUpdates;
         },
-        [this, &buffer](int start, int length) { StepConventions::filterSlice(filter, buffer, start, length); },
+        [this, &buffer](int start, int length)
+        { StepConventions::filterSlice(filter, buffer, start, length); },
         frequencySmoother, gainSmoother);
 }
 
@@ -49,7 +51,10 @@ void HighShelfStep::reset()
     silenceGate.reset();
 }
 
-double HighShelfStep::getTailLengthSeconds() const { return tailSeconds; }
+double HighShelfStep::getTailLengthSeconds() const
+{
+    return tailSeconds;
+}
 
 void HighShelfStep::setShelfCoefficients(juce::dsp::IIR::Coefficients<float>& target, float frequency,
                                          float gainFactor, double sampleRate)

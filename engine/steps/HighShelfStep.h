@@ -20,8 +20,8 @@ public:
     void reset() override;
     double getTailLengthSeconds() const override;
 
-    static void setShelfCoefficients(juce::dsp::IIR::Coefficients<float>& target, float frequency, float gainFactor,
-                                     double sampleRate);
+    static void setShelfCoefficients(juce::dsp::IIR::Coefficients<float>& target, float frequency,
+                                     float gainFactor, double sampleRate);
     // Filters the buffer once from zeroed memories, with no smoothing or gate: the response the step
     // settles to, for the EQ display.
     static void processBuffer(juce::AudioBuffer<float>& buffer, const HighShelfSettings& settings);

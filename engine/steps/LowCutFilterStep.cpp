@@ -41,8 +41,8 @@ void LowCutFilterStep::prepare(const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate;
     silenceGate.prepare(sampleRate, tailSeconds);
-    stageBuffers.assign(stages.size(),
-                        juce::AudioBuffer<float>(static_cast<int>(spec.numChannels), StepConventions::subBlockSize));
+    stageBuffers.assign(stages.size(), juce::AudioBuffer<float>(static_cast<int>(spec.numChannels),
+                                                                StepConventions::subBlockSize));
     StepConventions::prepareSmoothers(
         sampleRate, [this] { updateSmootherTargets(); }, frequencySmoother, slopeSmoother);
     const float slope = slopeSmoother.getCurrentValue();
@@ -55,18 +55,19 @@ void LowCutFilterStep::processInPlace(juce::AudioBuffer<float>& buffer)
 {
     StepConventions::processFilterBlock(
         buffer, silenceGate,
-        [this] {
+        [this]
+        {
             for (auto& stage : stages)
                 stage.reset();
         },
         [this] { updateSmootherTargets(); },
-        [this](float frequency, float slope) {
+        [this](float frequency, float slope)
+        {
             updateStages(stages, frequency, baseResonance, slope);
             computeStageWeights(stageWeights, slope);
         },
-        [this, &buffer](int start, int length) {
-            processStages(stages, stageBuffers, stageWeights, buffer, start, length);
-        },
+        [this, &buffer](int start, int length)
+        { processStages(stages, stageBuffers, stageWeights, buffer, start, length); },
         frequencySmoother, slopeSmoother);
 }
 
@@ -77,7 +78,10 @@ void LowCutFilterStep::reset()
     silenceGate.reset();
 }
 
-double LowCutFilterStep::getTailLengthSeconds() const { return tailSeconds; }
+double LowCutFilterStep::getTailLengthSeconds() const
+{
+    return tailSeconds;
+}
 
 void LowCutFilterStep::computeStageWeights(StageValues& weights, float slope)
 {

@@ -63,9 +63,10 @@ struct StepConventions
     // while a smoother was ramping, then the slice filtered.
     template <typename ResetFilter, typename UpdateTargets, typename UpdateCoefficients, typename FilterSlice,
               typename... Smoothers>
-    static void processFilterBlock(juce::AudioBuffer<float>& buffer, SilenceGate& gate, ResetFilter&& resetFilter,
-                                   UpdateTargets&& updateTargets, UpdateCoefficients&& updateCoefficients,
-                                   FilterSlice&& filterSlice, Smoothers&... smoothers)
+    static void processFilterBlock(juce::AudioBuffer<float>& buffer, SilenceGate& gate,
+                                   ResetFilter&& resetFilter, UpdateTargets&& updateTargets,
+                                   UpdateCoefficients&& updateCoefficients, FilterSlice&& filterSlice,
+                                   Smoothers&... smoothers)
     {
         if (gate.checkSilence(buffer))
         {
@@ -73,14 +74,16 @@ struct StepConventions
             buffer.clear();
             return;
         }
-        forEachSubBlock(buffer.getNumSamples(), [&](int start, int length) {
-            updateTargets();
-            const bool ramping = anySmoothing(smoothers...);
-            (smoothers.skip(length), ...);
-            if (ramping)
-                updateCoefficients(smoothers.getCurrentValue()...);
-            filterSlice(start, length);
-        });
+        forEachSubBlock(buffer.getNumSamples(),
+                        [&](int start, int length)
+                        {
+                            updateTargets();
+                            const bool ramping = anySmoothing(smoothers...);
+                            (smoothers.skip(length), ...);
+                            if (ramping)
+                                updateCoefficients(smoothers.getCurrentValue()...);
+                            filterSlice(start, length);
+                        });
     }
 
     // One biquad per channel, all reading one shared coefficient set. New values are copied into that
@@ -91,7 +94,7 @@ struct StepConventions
     static void filterSlice(SharedBiquad& filter, juce::AudioBuffer<float>& buffer, int start, int length)
     {
         auto slice = juce::dsp::AudioBlock<float>(buffer).getSubBlock(static_cast<size_t>(start),
-                                                                       static_cast<size_t>(length));
+                                                                      static_cast<size_t>(length));
         filter.process(juce::dsp::ProcessContextReplacing<float>(slice));
     }
 

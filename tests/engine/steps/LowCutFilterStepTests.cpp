@@ -1,5 +1,5 @@
-#include "engine/Processor.h"
 #include "engine/ParameterIds.h"
+#include "engine/Processor.h"
 #include "engine/steps/LowCutFilterStep.h"
 #include "support/RawParameters.h"
 #include "support/ToneResponse.h"
@@ -64,8 +64,9 @@ TEST(LowCutFilterStepTables, WeightsAndResonancesFollowTheSlopeValue)
         StageValues weights{-1, -1, -1, -1};
         LowCutFilterStep::computeStageWeights(weights, row.slope);
         expectStageValues(weights, row.weights, 1e-6f);
-        expectStageValues(LowCutFilterStep::computeStageResonances(LowCutFilterStep::baseResonance, row.slope),
-                          row.resonances, 1e-5f);
+        expectStageValues(
+            LowCutFilterStep::computeStageResonances(LowCutFilterStep::baseResonance, row.slope),
+            row.resonances, 1e-5f);
     }
 }
 
@@ -85,8 +86,9 @@ TEST_F(LowCutFixture, SlopeChoiceMapsToAnIndexAndAnythingElseToTwelveDb)
         StageValues expected{};
         LowCutFilterStep::computeStageWeights(expected, row.slope);
         expectStageValues(step.getStageWeights(), expected, 0.0f);
-        expectStageValues(step.getStageResonances(),
-                          LowCutFilterStep::computeStageResonances(LowCutFilterStep::baseResonance, row.slope), 0.0f);
+        expectStageValues(
+            step.getStageResonances(),
+            LowCutFilterStep::computeStageResonances(LowCutFilterStep::baseResonance, row.slope), 0.0f);
     }
 }
 
@@ -128,7 +130,8 @@ TEST_F(LowCutFixture, SlopeGlidesFromTwelveToFortyEightDbOverTheRampInSubBlocks)
         LowCutFilterStep::computeStageWeights(weights, slope);
         expectStageValues(step.getStageWeights(), weights, 1e-4f);
         expectStageValues(step.getStageResonances(),
-                          LowCutFilterStep::computeStageResonances(LowCutFilterStep::baseResonance, slope), 1e-4f);
+                          LowCutFilterStep::computeStageResonances(LowCutFilterStep::baseResonance, slope),
+                          1e-4f);
         EXPECT_FLOAT_EQ(step.getCutoffFrequency(), 100.0f);
     }
 }
@@ -155,8 +158,9 @@ std::vector<float> runWithSlopeChanges(float startSlope, std::vector<std::pair<i
                 setRawParameter(state, ParameterIds::lowCutSlope, change.second);
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < blockSize; ++i)
-                block.setSample(ch, i, 0.25f * std::sin(juce::MathConstants<float>::twoPi * 100.0f *
-                                                       static_cast<float>(start + i) / 48000.0f));
+                block.setSample(ch, i,
+                                0.25f * std::sin(juce::MathConstants<float>::twoPi * 100.0f *
+                                                 static_cast<float>(start + i) / 48000.0f));
         step.processInPlace(block);
         output.insert(output.end(), block.getReadPointer(0), block.getReadPointer(0) + blockSize);
     }
@@ -172,7 +176,8 @@ TEST(LowCutFilterStepGlide, StagesAtWeightZeroKeepFollowingTheSignal)
     const auto neverHeard = runWithSlopeChanges(0.0f, {{glideStart, 2.0f}});
     const auto heardEarlier = runWithSlopeChanges(2.0f, {{10 * 512, 0.0f}, {glideStart, 2.0f}});
 
-    const auto largestDifference = [](const std::vector<float>& a, const std::vector<float>& b) {
+    const auto largestDifference = [](const std::vector<float>& a, const std::vector<float>& b)
+    {
         float largest = 0.0f;
         for (size_t i = glideStart; i < glideStart + 4800; ++i)
             largest = std::max(largest, std::abs(a[i] - b[i]));
