@@ -1,15 +1,65 @@
 #include "engine/steps/BellStep.h"
 
 #include "engine/AppState.h"
+#include "engine/ParameterIds.h"
 
-BellStep::BellStep(AppState& appState)
+namespace
 {
-    juce::ignoreUnused(appState);
+constexpr double tailSeconds = 0.35;
 }
 
-void BellStep::processInPlace(juce::AudioBuffer<float>&) {}
+BellStep::BellStep(AppState& appState)
+    : bellFrequency(appState.parameters.getRawParameterValue(ParameterIds::bellFrequency)),
+      bellGain(appState.parameters.getRawParameterValue(ParameterIds::bellGain)),
+      bellQ(appState.parameters.getRawParameterValue(ParameterIds::bellQ))
+{
+}
+
+void BellStep::prepare(const juce::dsp::ProcessSpec& spec)
+{
+    sampleRate = spec.sampleRate;
+    silenceGate.prepare(sampleRate, tailSeconds);
+    StepConventions::prepareSmoothers(
+        sampleRate, [this] { updateSmootherTargets(); }, frequencySmoother, gainSmoother, qSmoother);
+    setPeakCoefficients(filter.state, frequencySmoother.getCurrentValue(), gainSmoother.getCurrentValue(),
+                        qSmoother.getCurrentValue(), sampleRate);
+    filter.prepare(spec);
+}
+
+void BellStep::processInPlace(juce::AudioBuffer<float>& buffer)
+{
+    StepConventions::processFilterBlock(
+        buffer, silenceGate, [this] { filter.reset(); }, [this] { updateSmootherTargets(); },
+        [this](float frequency, float gain, float q)
+        {
+            setPeakCoefficients(filter.state, frequency, gain, q, sampleRate);
+            ++coefficientUpdates;
+        },
+        [this, &buffer](int start, int length)
+        { StepConventions::filterSlice(filter, buffer, start, length); },
+        frequencySmoother, gainSmoother, qSmoother);
+}
+
+void BellStep::reset()
+{
+    filter.reset();
+    silenceGate.reset();
+}
 
 double BellStep::getTailLengthSeconds() const
 {
-    return 0.35;
+    return tailSeconds;
+}
+
+void BellStep::setPeakCoefficients(juce::dsp::IIR::Coefficients<float>::Ptr& target, float frequency,
+                                   float gainFactor, float q, double sampleRate)
+{
+    *target = juce::dsp::IIR::ArrayCoefficients<float>::makePeakFilter(sampleRate, frequency, q, gainFactor);
+}
+
+void BellStep::updateSmootherTargets()
+{
+    frequencySmoother.setTargetValue(bellFrequency->load());
+    gainSmoother.setTargetValue(StepConventions::dbToGain(bellGain));
+    qSmoother.setTargetValue(bellQ->load());
 }

@@ -1,15 +1,44 @@
 #pragma once
 
 #include "engine/steps/AudioProcessingStep.h"
+#include "engine/steps/HighShelfSettings.h"
+#include "engine/steps/SilenceGate.h"
+#include "engine/steps/StepConventions.h"
+
+#include <atomic>
 
 struct AppState;
 
-// The high shelf of the EQ group. Passes audio through until its processing lands.
+// The high shelf of the EQ group, with a fixed Q of 1.
 class HighShelfStep : public AudioProcessingStep
 {
 public:
     explicit HighShelfStep(AppState& appState);
 
+    void prepare(const juce::dsp::ProcessSpec& spec) override;
     void processInPlace(juce::AudioBuffer<float>& buffer) override;
+    void reset() override;
     double getTailLengthSeconds() const override;
+
+    static void setShelfCoefficients(juce::dsp::IIR::Coefficients<float>& target, float frequency,
+                                     float gainFactor, double sampleRate);
+    // Filters the buffer once from zeroed memories, with no smoothing or gate: the response the step
+    // settles to, for the EQ display.
+    static void processBuffer(juce::AudioBuffer<float>& buffer, const HighShelfSettings& settings);
+
+    const juce::dsp::IIR::Coefficients<float>& getCoefficients() const { return *filter.state; }
+    // How often the coefficients were remade while audio ran; prepare does not count.
+    int getCoefficientUpdates() const { return coefficientUpdates; }
+
+private:
+    void updateSmootherTargets();
+
+    const std::atomic<float>* highShelfFrequency;
+    const std::atomic<float>* highShelfGain;
+    StepConventions::SharedBiquad filter;
+    double sampleRate = 0.0;
+    SilenceGate silenceGate;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> frequencySmoother{1.0f};
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> gainSmoother;
+    int coefficientUpdates = 0;
 };

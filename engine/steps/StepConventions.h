@@ -1,6 +1,8 @@
 #pragma once
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "engine/steps/SilenceGate.h"
+
+#include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
 #include <cmath>
@@ -16,8 +18,11 @@ struct StepConventions
     static bool isOn(float rawValue) { return rawValue >= 0.5f; }
     static bool isOn(const std::atomic<float>* raw) { return isOn(raw->load()); }
 
-    // A choice index is the value truncated toward zero.
-    static int choiceIndex(float rawValue) { return static_cast<int>(rawValue); }
+    // A choice index is the value truncated toward zero; a NaN or a value beyond int gives 0.
+    static int choiceIndex(float rawValue)
+    {
+        return rawValue > -2147483648.0f && rawValue < 2147483648.0f ? static_cast<int>(rawValue) : 0;
+    }
 
     // 10^(dB/20) above -100 dB, exactly 0 at or below it.
     static float dbToGain(float db) { return juce::Decibels::decibelsToGain(db); }
@@ -50,5 +55,62 @@ struct StepConventions
     {
         for (int start = 0; start < numSamples; start += subBlockSize)
             fn(start, juce::jmin(subBlockSize, numSamples - start));
+    }
+
+    // The filter steps' block: the silence gate first; once it has closed, the filter memories are
+    // zeroed, the block is cleared and nothing else runs. Otherwise, per sub-block: new targets,
+    // every smoother advanced to the sub-block's end, coefficients remade from those values only
+    // while a smoother was ramping, then the slice filtered.
+    template <typename ResetFilter, typename UpdateTargets, typename UpdateCoefficients, typename FilterSlice,
+              typename... Smoothers>
+    static void processFilterBlock(juce::AudioBuffer<float>& buffer, SilenceGate& gate,
+                                   ResetFilter&& resetFilter, UpdateTargets&& updateTargets,
+                                   UpdateCoefficients&& updateCoefficients, FilterSlice&& filterSlice,
+                                   Smoothers&... smoothers)
+    {
+        if (gate.checkSilence(buffer))
+        {
+            resetFilter();
+            buffer.clear();
+            return;
+        }
+        forEachSubBlock(buffer.getNumSamples(),
+                        [&](int start, int length)
+                        {
+                            updateTargets();
+                            const bool ramping = anySmoothing(smoothers...);
+                            (smoothers.skip(length), ...);
+                            if (ramping)
+                                updateCoefficients(smoothers.getCurrentValue()...);
+                            filterSlice(start, length);
+                        });
+    }
+
+    // One biquad per channel, all reading one shared coefficient set. New values are copied into that
+    // set in place, from the std::array makers: the set keeps its storage, so nothing is allocated.
+    using SharedBiquad =
+        juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
+
+    static void filterSlice(SharedBiquad& filter, juce::AudioBuffer<float>& buffer, int start, int length)
+    {
+        auto slice = juce::dsp::AudioBlock<float>(buffer).getSubBlock(static_cast<size_t>(start),
+                                                                      static_cast<size_t>(length));
+        filter.process(juce::dsp::ProcessContextReplacing<float>(slice));
+    }
+
+    static bool hasNoAudio(const juce::AudioBuffer<float>& buffer)
+    {
+        return buffer.getNumChannels() == 0 || buffer.getNumSamples() == 0;
+    }
+
+    // Runs a one-off biquad over a whole buffer from zeroed memories, as the EQ display needs.
+    static void filterWhole(juce::AudioBuffer<float>& buffer, double sampleRate,
+                            const std::array<float, 6>& coefficients)
+    {
+        SharedBiquad filter;
+        filter.prepare({sampleRate, static_cast<juce::uint32>(buffer.getNumSamples()),
+                        static_cast<juce::uint32>(buffer.getNumChannels())});
+        *filter.state = coefficients;
+        filterSlice(filter, buffer, 0, buffer.getNumSamples());
     }
 };
