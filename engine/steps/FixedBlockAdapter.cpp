@@ -36,23 +36,25 @@ void FixedBlockAdapter::reset()
 void FixedBlockAdapter::process(juce::AudioBuffer<float>& block)
 {
     const bool inputIsClear = block.hasBeenCleared();
-    // Over-long blocks go through in slices that the ring was sized for.
-    for (int start = 0; start < block.getNumSamples(); start += maximumHostBlockSize)
-        processSlice(block, start, juce::jmin(maximumHostBlockSize, block.getNumSamples() - start), inputIsClear);
+    const int numSamples = block.getNumSamples();
+    // Over-long blocks go through in slices that the ring was sized for, at the one latency that
+    // answers any slicing.
+    const bool overLong = numSamples > maximumHostBlockSize;
+    if (!latencyEstablished)
+        establishLatency(overLong ? blockSize : latencyFor(blockSize, numSamples));
+    if (overLong)
+        raiseLatencyToOneBlock();
+
+    for (int start = 0; start < numSamples; start += maximumHostBlockSize)
+        processSlice(block, start, juce::jmin(maximumHostBlockSize, numSamples - start), inputIsClear);
 }
 
 void FixedBlockAdapter::processSlice(juce::AudioBuffer<float>& block, int start, int numSamples, bool inputIsClear)
 {
-    if (!latencyEstablished)
-        establishLatency(numSamples);
-
     const int completeBlocks = (inputFill + numSamples) / blockSize;
+    // One block of latency answers every sequence of lengths, so this happens once per reset.
     if (processedCount + static_cast<juce::int64>(completeBlocks) * blockSize < readPosition + numSamples)
-    {
-        // One block of latency answers every sequence of lengths, so this happens once per reset.
-        readPosition -= blockSize - latency;
-        setLatency(blockSize);
-    }
+        raiseLatencyToOneBlock();
 
     // Channels the host block lacks, and a block flagged clear, count as silence.
     const int numChannels = juce::jmin(block.getNumChannels(), workBlock.getNumChannels());
@@ -89,14 +91,23 @@ void FixedBlockAdapter::processSlice(juce::AudioBuffer<float>& block, int start,
     readProcessed(block, start, numChannels, numSamples);
 }
 
-void FixedBlockAdapter::establishLatency(int hostBlockSize)
+void FixedBlockAdapter::establishLatency(int samples)
 {
     // The pre-roll of silence in the input FIFO is what delays the output by the latency.
-    inputFill = latencyFor(blockSize, hostBlockSize);
+    inputFill = samples;
     processedCount = 0;
     readPosition = 0;
     latencyEstablished = true;
-    setLatency(inputFill);
+    setLatency(samples);
+}
+
+void FixedBlockAdapter::raiseLatencyToOneBlock()
+{
+    if (latency == blockSize)
+        return;
+    // Repeats samples already handed back; the pre-roll reaches that far back.
+    readPosition -= blockSize - latency;
+    setLatency(blockSize);
 }
 
 void FixedBlockAdapter::setLatency(int samples)
@@ -122,22 +133,19 @@ void FixedBlockAdapter::appendProcessed(const juce::AudioBuffer<float>& block)
 void FixedBlockAdapter::readProcessed(juce::AudioBuffer<float>& block, int start, int numChannels,
                                       int numSamples)
 {
-    jassert(readPosition + numSamples <= processedCount);
+    // The pre-roll covers every latency raise, so nothing is read from before the stream.
+    jassert(readPosition >= 0 && readPosition + numSamples <= processedCount);
     jassert(processedCount - readPosition <= processedRing.getNumSamples());
 
-    // Before the pre-roll, after a latency raise early in the stream, there is only silence.
-    const int silent = static_cast<int>(juce::jlimit<juce::int64>(0, numSamples, -readPosition));
     const int capacity = processedRing.getNumSamples();
-    const int position = static_cast<int>(juce::jmax<juce::int64>(0, readPosition + silent) % capacity);
-    const int first = juce::jmin(numSamples - silent, capacity - position);
-    const int second = numSamples - silent - first;
+    const int position = static_cast<int>(readPosition % capacity);
+    const int first = juce::jmin(numSamples, capacity - position);
     for (int ch = 0; ch < numChannels; ++ch)
     {
         auto* destination = block.getWritePointer(ch, start);
         const auto* ring = processedRing.getReadPointer(ch);
-        juce::FloatVectorOperations::clear(destination, silent);
-        juce::FloatVectorOperations::copy(destination + silent, ring + position, first);
-        juce::FloatVectorOperations::copy(destination + silent + first, ring, second);
+        juce::FloatVectorOperations::copy(destination, ring + position, first);
+        juce::FloatVectorOperations::copy(destination + first, ring, numSamples - first);
     }
     readPosition += numSamples;
 }

@@ -32,7 +32,8 @@ public:
 
 private:
     void processSlice(juce::AudioBuffer<float>& block, int start, int numSamples, bool inputIsClear);
-    void establishLatency(int hostBlockSize);
+    void establishLatency(int samples);
+    void raiseLatencyToOneBlock();
     void setLatency(int samples);
     void appendProcessed(const juce::AudioBuffer<float>& block);
     void readProcessed(juce::AudioBuffer<float>& block, int start, int numChannels, int numSamples);
