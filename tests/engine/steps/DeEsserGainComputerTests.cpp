@@ -94,15 +94,21 @@ TEST(DeEsserGainComputer, HandsOverBetweenAttackAndReleaseWithoutAJump)
 {
     DeEsserGainComputer computer;
     computer.prepare(48000.0);
-    // Deepen, let go part way, deepen again mid-release, let go, deepen from the middle of that.
-    const std::vector<std::pair<float, int>> blocks{{fullLevel, 64},  {nothing, 100}, {-30.0f, 50}, {fullLevel, 256},
-                                                    {nothing, 128},   {fullLevel, 16}, {fullLevel, 256}, {nothing, 32}};
-    float previousEndGain = 1.0f;
+    // Each block brings a new target, so the smoother that takes it ramps from where the gain is now
+    // over its full length: deepen, let go part way, deepen again mid-release, and so on.
+    const std::vector<std::pair<float, int>> blocks{{fullLevel, 64}, {nothing, 100}, {-30.0f, 50}, {fullLevel, 256},
+                                                    {nothing, 128},  {-20.0f, 16},   {-60.0f, 32}};
+    float previousEndDb = 0.0f;
     for (const auto& [level, n] : blocks)
     {
+        SCOPED_TRACE("level " + std::to_string(level) + ", " + std::to_string(n) + " samples");
         auto block = ones(n);
         const auto result = computer.process(block, level, tenDbAmount);
-        EXPECT_NEAR(block.getSample(0, 0), previousEndGain, 1e-6f) << "level " << level << ", " << n << " samples";
-        previousEndGain = StepConventions::dbToGain(result.endDb);
+        const float rampSamples = previousEndDb > result.targetDb ? 144.0f : 479.0f;
+        const float expectedEndDb = previousEndDb + (result.targetDb - previousEndDb)
+                                                        * std::min(1.0f, static_cast<float>(n) / rampSamples);
+        EXPECT_NEAR(block.getSample(0, 0), StepConventions::dbToGain(previousEndDb), 1e-6f);
+        EXPECT_NEAR(result.endDb, expectedEndDb, 1e-4f);
+        previousEndDb = result.endDb;
     }
 }
