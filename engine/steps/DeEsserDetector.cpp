@@ -10,14 +10,17 @@ void DeEsserDetector::prepare(double newSampleRate)
     fftBuffer.assign(2 * static_cast<size_t>(fftSize), 0.0f);
     window.assign(static_cast<size_t>(fftSize), 0.0f);
     juce::dsp::WindowingFunction<float>::fillWindowingTables(window.data(), window.size(),
-                                                            juce::dsp::WindowingFunction<float>::hann, true);
+                                                             juce::dsp::WindowingFunction<float>::hann, true);
     double sumOfSquares = 0.0;
     for (const float w : window)
         sumOfSquares += static_cast<double>(w) * w;
     windowPower = sumOfSquares / fftSize;
 }
 
-void DeEsserDetector::reset() { std::fill(fftBuffer.begin(), fftBuffer.end(), 0.0f); }
+void DeEsserDetector::reset()
+{
+    std::fill(fftBuffer.begin(), fftBuffer.end(), 0.0f);
+}
 
 bool DeEsserDetector::isBinInBand(int bin, float binWidth, float leftHz, float rightHz)
 {
@@ -43,7 +46,8 @@ float DeEsserDetector::process(const juce::AudioBuffer<float>& block, float left
         {
             const float* samples = block.getReadPointer(ch);
             for (int j = 0; j < fftSize; ++j)
-                fftBuffer[static_cast<size_t>(j)] += (samples[j] * window[static_cast<size_t>(j)]) * channelShare;
+                fftBuffer[static_cast<size_t>(j)] +=
+                    (samples[j] * window[static_cast<size_t>(j)]) * channelShare;
         }
     }
     fft->performFrequencyOnlyForwardTransform(fftBuffer.data(), true);
@@ -70,7 +74,8 @@ void DeEsserDetector::computeBandPowers(float leftHz, float rightHz)
             band += power;
     }
 
-    const auto correct = [this](float sum) {
+    const auto correct = [this](float sum)
+    {
         double power = (2.0 * sum) / (static_cast<double>(fftSize) * fftSize);
         if (windowPower > 0.0)
             power /= windowPower;

@@ -49,7 +49,8 @@ void FixedBlockAdapter::process(juce::AudioBuffer<float>& block)
         processSlice(block, start, juce::jmin(maximumHostBlockSize, numSamples - start), inputIsClear);
 }
 
-void FixedBlockAdapter::processSlice(juce::AudioBuffer<float>& block, int start, int numSamples, bool inputIsClear)
+void FixedBlockAdapter::processSlice(juce::AudioBuffer<float>& block, int start, int numSamples,
+                                     bool inputIsClear)
 {
     const int completeBlocks = (inputFill + numSamples) / blockSize;
     // One block of latency answers every sequence of lengths, so this happens once per reset.
@@ -58,7 +59,8 @@ void FixedBlockAdapter::processSlice(juce::AudioBuffer<float>& block, int start,
 
     // Channels the host block lacks, and a block flagged clear, count as silence.
     const int numChannels = juce::jmin(block.getNumChannels(), workBlock.getNumChannels());
-    const auto copyInput = [&](float* destination, int ch, int offset, int count) {
+    const auto copyInput = [&](float* destination, int ch, int offset, int count)
+    {
         if (count <= 0)
             return;
         if (inputIsClear || ch >= numChannels)

@@ -1,7 +1,7 @@
 #include "engine/DspPipeline.h"
 #include "engine/ParameterIds.h"
-#include "engine/steps/DeEsserStep5.h"
 #include "engine/Processor.h"
+#include "engine/steps/DeEsserStep5.h"
 #include "support/AllocationCounter.h"
 #include "support/SetParameter.h"
 
@@ -96,7 +96,8 @@ TEST(DeEsserInPipeline, TurnsDownTheSibilantBurstsAndNothingBetweenThemInEveryOr
     {
         SCOPED_TRACE("order " + std::to_string(order));
         const auto untouched = render(order, 0.28f, 9000.0f, 9000.0f);
-        for (const auto& [reduction, depthDb] : std::vector<std::pair<float, float>>{{0.28f, -13.97f}, {0.01f, -0.5f}})
+        for (const auto& [reduction, depthDb] :
+             std::vector<std::pair<float, float>>{{0.28f, -13.97f}, {0.01f, -0.5f}})
         {
             SCOPED_TRACE("reduction " + std::to_string(reduction));
             const auto deEssed = render(order, reduction, 7000.0f, 14000.0f);
@@ -104,8 +105,8 @@ TEST(DeEsserInPipeline, TurnsDownTheSibilantBurstsAndNothingBetweenThemInEveryOr
             long quietFrom = edge;
             for (const int start : burstStarts)
             {
-                EXPECT_NEAR(levelChangeDb(deEssed, untouched, start + edge, start + burstLength - edge), depthDb,
-                            0.05f)
+                EXPECT_NEAR(levelChangeDb(deEssed, untouched, start + edge, start + burstLength - edge),
+                            depthDb, 0.05f)
                     << "burst at " << start;
                 EXPECT_NEAR(levelChangeDb(deEssed, untouched, quietFrom, start - edge), 0.0f, 1e-4f)
                     << "voice before " << start;

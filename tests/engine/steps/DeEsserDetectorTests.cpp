@@ -27,8 +27,8 @@ TEST(DeEsserDetector, BandHoldsTheBinsWhoseEdgesLieWithinTheCrossovers)
         for (int k = 1; k < DeEsserDetector::fftSize / 2; ++k)
             if (DeEsserDetector::isBinInBand(k, binWidth, c.leftHz, c.rightHz))
                 bins.push_back(k);
-        SCOPED_TRACE(std::to_string(c.sampleRate) + " Hz, " + std::to_string(c.leftHz) + " to "
-                     + std::to_string(c.rightHz));
+        SCOPED_TRACE(std::to_string(c.sampleRate) + " Hz, " + std::to_string(c.leftHz) + " to " +
+                     std::to_string(c.rightHz));
         if (c.firstBin < 0)
         {
             EXPECT_TRUE(bins.empty());
@@ -44,8 +44,13 @@ TEST(DeEsserDetector, BandHoldsTheBinsWhoseEdgesLieWithinTheCrossovers)
 TEST(DeEsserDetector, LevelRisesWithTheBandsExcessDensityAndStopsJustBelowZero)
 {
     const std::vector<std::pair<double, float>> cases{
-        {0.0, -100.0f},         {0.5, -100.0f},         {1.0, -100.0f},         {1.5, -50.0f},
-        {1.999, -0.09999847f},  {2.0, -0.09999847f},    {40.0, -0.09999847f},
+        {0.0, -100.0f},
+        {0.5, -100.0f},
+        {1.0, -100.0f},
+        {1.5, -50.0f},
+        {1.999, -0.09999847f},
+        {2.0, -0.09999847f},
+        {40.0, -0.09999847f},
         {std::numeric_limits<double>::quiet_NaN(), -100.0f},
         {std::numeric_limits<double>::infinity(), -0.09999847f},
     };
@@ -64,7 +69,8 @@ TEST(DeEsserDetector, MeasuresTheWindowCorrectedPowerOfTheMonoMix)
     const std::vector<Case> cases{
         {"tone in the band", 10000.0f, 0.5f, 0.5f, 7000.0f, 14000.0f, -0.09999847f, 0.125f, 0.125f},
         {"tone below the band", 1000.0f, 0.5f, 0.5f, 7000.0f, 14000.0f, -100.0f, 0.125f, 0.0f},
-        {"tone on one channel only", 10000.0f, 0.5f, 0.0f, 7000.0f, 14000.0f, -0.09999847f, 0.03125f, 0.03125f},
+        {"tone on one channel only", 10000.0f, 0.5f, 0.0f, 7000.0f, 14000.0f, -0.09999847f, 0.03125f,
+         0.03125f},
         {"band of zero width", 9000.0f, 0.5f, 0.5f, 9000.0f, 9000.0f, -100.0f, 0.125f, 0.0f},
         {"silence", 1000.0f, 0.0f, 0.0f, 7000.0f, 14000.0f, -100.0f, 0.0f, 0.0f},
     };
@@ -76,7 +82,8 @@ TEST(DeEsserDetector, MeasuresTheWindowCorrectedPowerOfTheMonoMix)
         juce::AudioBuffer<float> block(2, DeEsserDetector::fftSize);
         for (int i = 0; i < block.getNumSamples(); ++i)
         {
-            const float s = std::sin(juce::MathConstants<float>::twoPi * c.frequency * static_cast<float>(i) / 48000.0f);
+            const float s =
+                std::sin(juce::MathConstants<float>::twoPi * c.frequency * static_cast<float>(i) / 48000.0f);
             block.setSample(0, i, c.leftAmplitude * s);
             block.setSample(1, i, c.rightAmplitude * s);
         }

@@ -8,9 +8,9 @@
 
 namespace
 {
-constexpr float fullLevel = 0.0f;      // a detector level that gives the whole depth
-constexpr float nothing = -100.0f;     // nothing detected
-constexpr float tenDbAmount = 0.2f;    // a depth of -10 dB
+constexpr float fullLevel = 0.0f;   // a detector level that gives the whole depth
+constexpr float nothing = -100.0f;  // nothing detected
+constexpr float tenDbAmount = 0.2f; // a depth of -10 dB
 
 juce::AudioBuffer<float> ones(int n)
 {
@@ -57,7 +57,8 @@ TEST(DeEsserGainComputer, AttackAndReleaseRampsLastTheirLengthInSamples)
         SCOPED_TRACE(c.sampleRate);
         DeEsserGainComputer computer;
         computer.prepare(c.sampleRate);
-        const auto samplesToReach = [&computer](float level, float targetDb) {
+        const auto samplesToReach = [&computer](float level, float targetDb)
+        {
             int samples = 0;
             for (auto block = ones(1); samples < 10000;)
             {
@@ -84,7 +85,8 @@ TEST(DeEsserGainComputer, AttackReachesItsTargetWithinABlockAndReleaseTakesTwo)
         ASSERT_NEAR(deepen.getSample(1, i), 1.0f + static_cast<float>(i) * step, 1e-5f) << i;
 
     auto firstRelease = ones(256);
-    EXPECT_NEAR(computer.process(firstRelease, nothing, tenDbAmount).endDb, -10.0f + 10.0f * 256.0f / 479.0f, 1e-4f);
+    EXPECT_NEAR(computer.process(firstRelease, nothing, tenDbAmount).endDb, -10.0f + 10.0f * 256.0f / 479.0f,
+                1e-4f);
     EXPECT_NEAR(firstRelease.getSample(0, 0), 0.3162278f, 1e-6f);
     auto secondRelease = ones(256);
     EXPECT_FLOAT_EQ(computer.process(secondRelease, nothing, tenDbAmount).endDb, 0.0f);
@@ -96,8 +98,9 @@ TEST(DeEsserGainComputer, HandsOverBetweenAttackAndReleaseWithoutAJump)
     computer.prepare(48000.0);
     // Each block brings a new target, so the smoother that takes it ramps from where the gain is now
     // over its full length: deepen, let go part way, deepen again mid-release, and so on.
-    const std::vector<std::pair<float, int>> blocks{{fullLevel, 64}, {nothing, 100}, {-30.0f, 50}, {fullLevel, 256},
-                                                    {nothing, 128},  {-20.0f, 16},   {-60.0f, 32}};
+    const std::vector<std::pair<float, int>> blocks{{fullLevel, 64},  {nothing, 100}, {-30.0f, 50},
+                                                    {fullLevel, 256}, {nothing, 128}, {-20.0f, 16},
+                                                    {-60.0f, 32}};
     float previousEndDb = 0.0f;
     for (const auto& [level, n] : blocks)
     {
@@ -105,8 +108,8 @@ TEST(DeEsserGainComputer, HandsOverBetweenAttackAndReleaseWithoutAJump)
         auto block = ones(n);
         const auto result = computer.process(block, level, tenDbAmount);
         const float rampSamples = previousEndDb > result.targetDb ? 144.0f : 479.0f;
-        const float expectedEndDb = previousEndDb + (result.targetDb - previousEndDb)
-                                                        * std::min(1.0f, static_cast<float>(n) / rampSamples);
+        const float expectedEndDb = previousEndDb + (result.targetDb - previousEndDb) *
+                                                        std::min(1.0f, static_cast<float>(n) / rampSamples);
         EXPECT_NEAR(block.getSample(0, 0), StepConventions::dbToGain(previousEndDb), 1e-6f);
         EXPECT_NEAR(result.endDb, expectedEndDb, 1e-4f);
         previousEndDb = result.endDb;

@@ -16,8 +16,8 @@ constexpr double sampleRate = 48000.0;
 
 float tone(float frequency, long t)
 {
-    return 0.5f * std::sin(juce::MathConstants<float>::twoPi * frequency * static_cast<float>(t)
-                           / static_cast<float>(sampleRate));
+    return 0.5f * std::sin(juce::MathConstants<float>::twoPi * frequency * static_cast<float>(t) /
+                           static_cast<float>(sampleRate));
 }
 
 struct DeEsserFixture
@@ -60,8 +60,8 @@ TEST(DeEsserStep5, ReportsTheLatencyAtPrepareAndAgainForTheFirstBlock)
     };
     for (const auto& c : std::vector<Case>{{512, 512, {0, 0}}, {512, 480, {0, 256}}, {256, 128, {0, 128}}})
     {
-        SCOPED_TRACE("prepared for " + std::to_string(c.maximumBlockSize) + ", fed "
-                     + std::to_string(c.hostBlockSize));
+        SCOPED_TRACE("prepared for " + std::to_string(c.maximumBlockSize) + ", fed " +
+                     std::to_string(c.hostBlockSize));
         DeEsserFixture f;
         f.prepare(c.maximumBlockSize);
         for (int i = 0; i < 4; ++i)

@@ -18,7 +18,8 @@ struct TaggingAdapter
     explicit TaggingAdapter(int maximumHostBlock)
         : adapter(
               blockSize, maximumHostBlock, 2,
-              [this](juce::AudioBuffer<float>& block) {
+              [this](juce::AudioBuffer<float>& block)
+              {
                   ++blocksProcessed;
                   for (int ch = 0; ch < block.getNumChannels(); ++ch)
                       juce::FloatVectorOperations::add(block.getWritePointer(ch), tag(blocksProcessed),
@@ -53,7 +54,8 @@ struct TaggingAdapter
         adapter.process(block);
         lastBlockWasClear = block.hasBeenCleared();
         for (int i = 0; i < n; ++i)
-            EXPECT_EQ(block.getSample(1, i), mirror(block.getSample(0, i))) << "channel 1 at " << inputTime + i;
+            EXPECT_EQ(block.getSample(1, i), mirror(block.getSample(0, i)))
+                << "channel 1 at " << inputTime + i;
         inputTime += n;
         return {block.getReadPointer(0), block.getReadPointer(0) + n};
     }
@@ -108,9 +110,9 @@ std::vector<int> expectDelayedByReportedLatency(TaggingAdapter& run, const std::
         for (int i = 0; i < n; ++i)
             if (out[size_t(i)] != run.expected(start + i, latency, preRoll))
             {
-                ADD_FAILURE() << "sample " << start + i << " of a block of " << n << ": got " << out[size_t(i)]
-                              << ", expected " << run.expected(start + i, latency, preRoll) << " at latency "
-                              << latency;
+                ADD_FAILURE() << "sample " << start + i << " of a block of " << n << ": got "
+                              << out[size_t(i)] << ", expected " << run.expected(start + i, latency, preRoll)
+                              << " at latency " << latency;
                 return {};
             }
     }
@@ -120,9 +122,9 @@ std::vector<int> expectDelayedByReportedLatency(TaggingAdapter& run, const std::
 
 TEST(FixedBlockAdapter, HostThatKeepsItsBlockLengthGetsTheLatencyOfTheTableAndExactlyThatDelay)
 {
-    const std::vector<std::pair<int, int>> table{{1, 255},    {32, 224},  {64, 192},   {100, 256}, {128, 128},
-                                                 {200, 256},  {256, 0},   {300, 256},  {441, 256}, {480, 256},
-                                                 {512, 0},    {1000, 256}, {1024, 0},  {2048, 0}};
+    const std::vector<std::pair<int, int>> table{{1, 255},   {32, 224},   {64, 192},  {100, 256}, {128, 128},
+                                                 {200, 256}, {256, 0},    {300, 256}, {441, 256}, {480, 256},
+                                                 {512, 0},   {1000, 256}, {1024, 0},  {2048, 0}};
     for (const auto& [hostBlock, latency] : table)
     {
         SCOPED_TRACE("host block " + std::to_string(hostBlock));
@@ -139,7 +141,8 @@ TEST(FixedBlockAdapter, HostThatKeepsItsBlockLengthGetsTheLatencyOfTheTableAndEx
 TEST(FixedBlockAdapter, WorkedExamplesSampleBySample)
 {
     const auto preRoll = [](int n) { return std::vector<float>(size_t(n), tagStep); };
-    const auto inputOf = [](long from, int n, int blockNumber) {
+    const auto inputOf = [](long from, int n, int blockNumber)
+    {
         std::vector<float> v;
         for (long t = from; t < from + n; ++t)
             v.push_back(TaggingAdapter::input(0, t) + TaggingAdapter::tag(blockNumber));
