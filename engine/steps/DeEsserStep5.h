@@ -1,14 +1,48 @@
 #pragma once
 
 #include "engine/steps/AudioProcessingStep.h"
+#include "engine/steps/DeEsserDetector.h"
+#include "engine/steps/DeEsserGainComputer.h"
+#include "engine/steps/FixedBlockAdapter.h"
+
+#include <atomic>
+#include <memory>
 
 struct AppState;
 
-// The de-esser. Passes audio through until its processing lands.
+// The de-esser: turns a whole 256-sample analysis block down by how far its crossover band stands
+// out of its spectrum, or with "Isolate De-essed" on lets the user hear only what it takes away.
+// Reports the delay of its block adapter as its latency.
 class DeEsserStep5 : public AudioProcessingStep
 {
 public:
     explicit DeEsserStep5(AppState& appState, std::function<void(int)> latencyChangedCallback);
+    ~DeEsserStep5() override;
 
+    void prepare(const juce::dsp::ProcessSpec& spec) override;
     void processInPlace(juce::AudioBuffer<float>& buffer) override;
+    void reset() override;
+
+    static constexpr int analysisBlockSize = DeEsserDetector::fftSize;
+
+private:
+    using Smoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+
+    void updateSmootherTargets();
+    void updateFftResources(int maximumBlockSize, int numChannels);
+    void processFixedBlock(juce::AudioBuffer<float>& block);
+
+    AppState* appState;
+    const std::atomic<float>* deEsserReduction;
+    const std::atomic<float>* deEsserLeftCrossover;
+    const std::atomic<float>* deEsserRightCrossover;
+    const std::atomic<float>* isolateDeEssed;
+    Smoother leftCrossoverSmoother;
+    Smoother rightCrossoverSmoother;
+    Smoother reductionSmoother;
+    double sampleRate = 0.0;
+    DeEsserDetector detector;
+    std::unique_ptr<FixedBlockAdapter> blockAdapter;
+    DeEsserGainComputer gainComputer;
+    juce::AudioBuffer<float> dryCopy;
 };
