@@ -112,6 +112,15 @@ void BackgroundPainter::paintFace(juce::Graphics& g) const
 void BackgroundPainter::paintKnobWells(juce::Graphics& g) const
 {
     using namespace PanelLayout;
+    // Faint links tie the knobs of each EQ band together; the wells cover their ends.
+    const auto centre = [](DesignRect r) { return toFloat(r).getCentre(); };
+    g.setColour(ArtworkStyle::eqAccent.withAlpha(0.3f));
+    for (const auto& [from, to] : {std::pair{lowCutSlope, lowCutFrequency},
+                                   {bellFrequency, bellGain},
+                                   {bellFrequency, bellQ},
+                                   {highShelfGain, highShelfFrequency}})
+        g.drawLine(juce::Line<float>(centre(from), centre(to)), 2.0f);
+
     for (const auto& knob : {lowCutFrequency, lowCutSlope, bellFrequency, bellGain, bellQ, highShelfFrequency,
                              highShelfGain, compressorThreshold, compressorOutputGain, deEsserLeftCrossover,
                              deEsserRightCrossover, deEsserReduction, outputLevel})
@@ -198,7 +207,7 @@ void BackgroundPainter::paintLevelScale(juce::Graphics& g, DesignRect meter) con
 void BackgroundPainter::paintSpectrumLabels(juce::Graphics& g) const
 {
     const auto& s = PanelLayout::spectrum;
-    paintTitle(g, "SPECTRUM", (float)s.x, titleY, ArtworkStyle::eqAccent, (float)s.x + 150.0f);
+    paintTitle(g, "SPECTRUM", (float)s.x, titleY, ArtworkStyle::eqAccent, (float)s.x + 285.0f);
 
     // Legend of what the window shows, in the colours the displays draw with.
     float x = (float)s.x + 300.0f;
