@@ -57,6 +57,14 @@ const std::vector<ImageRow>& imageTable()
     return rows;
 }
 
+std::vector<ImageRow> rowsOf(Kind kind)
+{
+    std::vector<ImageRow> rows;
+    std::copy_if(imageTable().begin(), imageTable().end(), std::back_inserter(rows),
+                 [kind](const ImageRow& row) { return row.kind == kind; });
+    return rows;
+}
+
 struct Resource
 {
     const char* data = nullptr;
@@ -174,10 +182,8 @@ TEST(EmbeddedImages, NothingButTheTableIsEmbedded)
 
 TEST(EmbeddedImages, EveryKnobFrameMovesOnFromTheOneBefore)
 {
-    for (const auto& row : imageTable())
+    for (const auto& row : rowsOf(Kind::knob))
     {
-        if (row.kind != Kind::knob)
-            continue;
         SCOPED_TRACE(row.name);
         const auto strip = imageOf(row.name);
         for (int k = 1; k < row.frames; ++k)
@@ -188,10 +194,8 @@ TEST(EmbeddedImages, EveryKnobFrameMovesOnFromTheOneBefore)
 
 TEST(EmbeddedImages, SwitchesShowOnInTheLeftFrame)
 {
-    for (const auto& row : imageTable())
+    for (const auto& row : rowsOf(Kind::switchStrip))
     {
-        if (row.kind != Kind::switchStrip)
-            continue;
         SCOPED_TRACE(row.name);
         const auto strip = imageOf(row.name);
         const auto on = frameOf(strip, 2, 0), off = frameOf(strip, 2, 1);

@@ -47,12 +47,6 @@ const std::vector<KnobSpec>& knobSpecs()
     return specs;
 }
 
-juce::Rectangle<int> atHalfSize(DesignRect r)
-{
-    const auto half = [](int v) { return (int)std::lround((float)v * 0.5f); };
-    return {half(r.x), half(r.y), half(r.w), half(r.h)};
-}
-
 juce::Image frameOf(const juce::Image& strip, int frameCount, int frame)
 {
     const int w = strip.getWidth() / frameCount;
@@ -158,7 +152,7 @@ juce::Image ArtworkGenerator::renderPreview(const std::map<juce::String, juce::I
     g.fillAll(juce::Colours::black);
 
     // What the editor shows through the windows, roughly: a voice spectrum, levels, some reduction.
-    const auto display = atHalfSize(spectrum).toFloat();
+    const auto display = BackgroundPainter::atHalfSize(spectrum).toFloat();
     for (const auto& [colour, lift] :
          {std::pair{ArtworkStyle::spectrumIn, 0.0f}, {ArtworkStyle::spectrumOut, 12.0f}})
     {
@@ -181,12 +175,12 @@ juce::Image ArtworkGenerator::renderPreview(const std::map<juce::String, juce::I
     const float zeroDb = display.getY() + display.getHeight() * 16.0f / 36.0f;
     g.drawLine(display.getX(), zeroDb, display.getRight(), zeroDb, 2.0f);
 
-    paintLevelStandIn(g, atHalfSize(inputLevelMeter), -14.0f);
-    paintLevelStandIn(g, atHalfSize(outputLevelMeter), -4.0f);
-    const auto opto = atHalfSize(optoMeter);
+    paintLevelStandIn(g, BackgroundPainter::atHalfSize(inputLevelMeter), -14.0f);
+    paintLevelStandIn(g, BackgroundPainter::atHalfSize(outputLevelMeter), -4.0f);
+    const auto opto = BackgroundPainter::atHalfSize(optoMeter);
     g.setColour(juce::Colour(0xffe0931f));
     g.fillRect(opto.withWidth(opto.getWidth() * 6 / 20));
-    const auto band = atHalfSize(freqRangeMeter);
+    const auto band = BackgroundPainter::atHalfSize(freqRangeMeter);
     g.setColour(juce::Colour(0xff30395f));
     g.fillRect(band);
     g.setColour(juce::Colours::black);
@@ -201,8 +195,10 @@ juce::Image ArtworkGenerator::renderPreview(const std::map<juce::String, juce::I
     g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
     g.drawImage(images.at("mainPanelBackground"), preview.getBounds().toFloat());
 
-    const auto place = [&](const char* name, DesignRect rect, int frameCount, int frame)
-    { g.drawImage(frameOf(images.at(name), frameCount, frame), atHalfSize(rect).toFloat()); };
+    const auto place = [&](const char* name, DesignRect rect, int frameCount, int frame) {
+        g.drawImage(frameOf(images.at(name), frameCount, frame),
+                    BackgroundPainter::atHalfSize(rect).toFloat());
+    };
     for (const auto& spec : knobSpecs())
         place(spec.name, spec.rect, knobFrames, knobFrames / 2);
     place("lowCutSlopeStrip", lowCutSlope, 3, 1);
@@ -214,7 +210,7 @@ juce::Image ArtworkGenerator::renderPreview(const std::map<juce::String, juce::I
     place("infoButtonNormal", infoButton, 1, 0);
 
     // The LED row lit two thirds of the way, placed the way the de-esser meter places its LEDs.
-    const auto meter = atHalfSize(deEsserMeter);
+    const auto meter = BackgroundPainter::atHalfSize(deEsserMeter);
     const auto& leds = images.at("deEsserLedStrip");
     g.saveState();
     g.reduceClipRegion(meter);

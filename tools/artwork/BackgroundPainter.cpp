@@ -33,12 +33,16 @@ constexpr float titleHeight = 21.0f;
 
 BackgroundPainter::BackgroundPainter(const ArtworkFonts& f) : fonts(f) {}
 
-juce::Rectangle<int> BackgroundPainter::coveredArea(DesignRect r)
+juce::Rectangle<int> BackgroundPainter::atHalfSize(DesignRect r)
 {
     const auto half = [](int v) { return (int)std::lround((float)v * 0.5f); };
-    const int x = half(r.x), y = half(r.y);
-    const auto pixels = juce::Rectangle<int>(2 * x, 2 * y, 2 * half(r.w), 2 * half(r.h));
-    return pixels.getUnion({r.x, r.y, r.w, r.h});
+    return {half(r.x), half(r.y), half(r.w), half(r.h)};
+}
+
+juce::Rectangle<int> BackgroundPainter::coveredArea(DesignRect r)
+{
+    const auto pixels = atHalfSize(r);
+    return (pixels * 2).getUnion({r.x, r.y, r.w, r.h});
 }
 
 juce::Image BackgroundPainter::paint() const

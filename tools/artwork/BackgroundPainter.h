@@ -15,6 +15,8 @@ public:
     // The part of the design that a child covers once the panel is drawn at half size, where each
     // edge is rounded on its own: the design rectangle grown to whole pixels.
     static juce::Rectangle<int> coveredArea(PanelLayout::DesignRect r);
+    // The pixel bounds of a child at half size, each value rounded on its own.
+    static juce::Rectangle<int> atHalfSize(PanelLayout::DesignRect r);
 
 private:
     void paintFace(juce::Graphics& g) const;
