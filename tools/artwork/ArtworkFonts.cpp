@@ -1,0 +1,25 @@
+#include "ArtworkFonts.h"
+
+ArtworkFonts::ArtworkFonts(const juce::File& fontDirectory)
+    : regularFace(load(fontDirectory.getChildFile("DejaVuSans.ttf"))),
+      boldFace(load(fontDirectory.getChildFile("DejaVuSans-Bold.ttf")))
+{
+}
+
+juce::Typeface::Ptr ArtworkFonts::load(const juce::File& file)
+{
+    juce::MemoryBlock data;
+    if (!file.loadFileAsData(data) || data.getSize() == 0)
+        return nullptr;
+    return juce::Typeface::createSystemTypefaceFor(data.getData(), data.getSize());
+}
+
+juce::Font ArtworkFonts::regular(float height) const
+{
+    return juce::Font(regularFace).withHeight(height);
+}
+
+juce::Font ArtworkFonts::bold(float height) const
+{
+    return juce::Font(boldFace).withHeight(height);
+}
