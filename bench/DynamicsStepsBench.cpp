@@ -2,80 +2,71 @@
 #include "engine/Processor.h"
 #include "engine/steps/OptoCompressorStep.h"
 #include "engine/steps/SaturationStep.h"
+#include "tests/support/TestSignals.h"
 
 #include <benchmark/benchmark.h>
-
-#include <cmath>
 
 namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
-void setParameter(AppState& state, const char* id, float plainValue)
+// Times the step on blocks of stereo noise; beforeBlock(even) runs before each block so that a
+// benchmark can keep parameters moving.
+template <typename BeforeBlock>
+void timeBlocks(benchmark::State& state, AudioProcessingStep& step, BeforeBlock&& beforeBlock)
 {
-    auto* parameter = state.parameters.getParameter(id);
-    parameter->setValueNotifyingHost(parameter->convertTo0to1(plainValue));
-}
-
-void fillNoise(juce::AudioBuffer<float>& buffer)
-{
+    step.prepare({sampleRate, blockSize, 2});
+    juce::AudioBuffer<float> input(2, blockSize), buffer(2, blockSize);
     juce::Random random(7);
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            buffer.setSample(ch, i, 0.8f * (random.nextFloat() * 2.0f - 1.0f));
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < blockSize; ++i)
+            input.setSample(ch, i, 0.8f * (random.nextFloat() * 2.0f - 1.0f));
+    bool even = false;
+    for (auto _ : state)
+    {
+        even = !even;
+        beforeBlock(even);
+        buffer.makeCopyOf(input, true);
+        step.processInPlace(buffer);
+        benchmark::DoNotOptimize(buffer.getReadPointer(0));
+    }
+    state.SetItemsProcessed(state.iterations() * blockSize);
 }
 
-// state.range(0): 0 = switch off, 1 = on and at rest, 2 = fading every block.
+// range(0): 0 = switch off, 1 = on and at rest, 2 = turned every block, so amount and shelves move.
 void saturationStep(benchmark::State& state)
 {
     Processor processor;
     auto& appState = processor.getAppState();
     SaturationStep step(appState.parameters, {});
-    setParameter(appState, ParameterIds::analogEnabled, state.range(0) == 1 ? 1.0f : 0.0f);
-    step.prepare({sampleRate, blockSize, 2});
-    juce::AudioBuffer<float> input(2, blockSize), buffer(2, blockSize);
-    fillNoise(input);
-    bool on = false;
-    for (auto _ : state)
-    {
-        if (state.range(0) == 2)
-        {
-            // Turning the switch every block keeps the amount and the shelves moving.
-            on = !on;
-            setParameter(appState, ParameterIds::analogEnabled, on ? 1.0f : 0.0f);
-        }
-        buffer.makeCopyOf(input, true);
-        step.processInPlace(buffer);
-        benchmark::DoNotOptimize(buffer.getReadPointer(0));
-    }
-    state.SetItemsProcessed(state.iterations() * blockSize);
+    const auto mode = state.range(0);
+    TestSignals::setParameter(appState, ParameterIds::analogEnabled, mode == 1 ? 1.0f : 0.0f);
+    timeBlocks(state, step,
+               [&](bool even)
+               {
+                   if (mode == 2)
+                       TestSignals::setParameter(appState, ParameterIds::analogEnabled, even ? 1.0f : 0.0f);
+               });
 }
 
-// state.range(0): 0 = threshold resting, 1 = threshold and make-up gliding every sub-block.
+// range(0): 0 = threshold resting, 1 = threshold and make-up gliding in every sub-block.
 void compressorStep(benchmark::State& state)
 {
     Processor processor;
     auto& appState = processor.getAppState();
     OptoCompressorStep step(appState);
-    setParameter(appState, ParameterIds::compressorThreshold, -24.0f);
-    step.prepare({sampleRate, blockSize, 2});
-    juce::AudioBuffer<float> input(2, blockSize), buffer(2, blockSize);
-    fillNoise(input);
-    bool low = false;
-    for (auto _ : state)
-    {
-        if (state.range(0) == 1)
+    const bool gliding = state.range(0) == 1;
+    TestSignals::setParameter(appState, ParameterIds::compressorThreshold, -24.0f);
+    timeBlocks(
+        state, step,
+        [&](bool even)
         {
-            low = !low;
-            setParameter(appState, ParameterIds::compressorThreshold, low ? -30.0f : -10.0f);
-            setParameter(appState, ParameterIds::compressorOutputGain, low ? 6.0f : 0.0f);
-        }
-        buffer.makeCopyOf(input, true);
-        step.processInPlace(buffer);
-        benchmark::DoNotOptimize(buffer.getReadPointer(0));
-    }
-    state.SetItemsProcessed(state.iterations() * blockSize);
+            if (!gliding)
+                return;
+            TestSignals::setParameter(appState, ParameterIds::compressorThreshold, even ? -30.0f : -10.0f);
+            TestSignals::setParameter(appState, ParameterIds::compressorOutputGain, even ? 6.0f : 0.0f);
+        });
 }
 } // namespace
 

@@ -157,6 +157,26 @@ TEST_F(SaturationStepTest, FadeCountsOversampledSamplesAndUpdatesShelvesOncePerB
     }
 }
 
+TEST_F(SaturationStepTest, TurningBackMidFadeStartsAFullLengthFadeFromThePresentAmount)
+{
+    setAnalog(false);
+    prepare(44100.0, 512, step);
+    juce::AudioBuffer<float> buffer(2, 512);
+    juce::int64 position = 0;
+    setAnalog(true);
+    processTones(step, buffer, position);
+    const float reached = step.getAmount();
+    ASSERT_NEAR(reached, 0.4f * 2048.0f / 8820.0f, 1e-4f);
+
+    setAnalog(false);
+    for (int block = 1; block <= 5; ++block)
+    {
+        processTones(step, buffer, position);
+        ASSERT_NEAR(step.getAmount(), reached * juce::jmax(0.0f, 1.0f - block * 2048.0f / 8820.0f), 1e-4f)
+            << "block " << block;
+    }
+}
+
 TEST_F(SaturationStepTest, ShelvesDoNotRunOnceFadedOut)
 {
     // A step that was never switched on is the reference: once the oversampler has forgotten the
