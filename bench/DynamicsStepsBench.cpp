@@ -2,7 +2,7 @@
 #include "engine/Processor.h"
 #include "engine/steps/OptoCompressorStep.h"
 #include "engine/steps/SaturationStep.h"
-#include "tests/support/TestSignals.h"
+#include "tests/support/SetParameter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,12 +41,12 @@ void saturationStep(benchmark::State& state)
     auto& appState = processor.getAppState();
     SaturationStep step(appState.parameters, {});
     const auto mode = state.range(0);
-    TestSignals::setParameter(appState, ParameterIds::analogEnabled, mode == 1 ? 1.0f : 0.0f);
+    setParameter(appState, ParameterIds::analogEnabled, mode == 1 ? 1.0f : 0.0f);
     timeBlocks(state, step,
                [&](bool even)
                {
                    if (mode == 2)
-                       TestSignals::setParameter(appState, ParameterIds::analogEnabled, even ? 1.0f : 0.0f);
+                       setParameter(appState, ParameterIds::analogEnabled, even ? 1.0f : 0.0f);
                });
 }
 
@@ -57,16 +57,15 @@ void compressorStep(benchmark::State& state)
     auto& appState = processor.getAppState();
     OptoCompressorStep step(appState);
     const bool gliding = state.range(0) == 1;
-    TestSignals::setParameter(appState, ParameterIds::compressorThreshold, -24.0f);
-    timeBlocks(
-        state, step,
-        [&](bool even)
-        {
-            if (!gliding)
-                return;
-            TestSignals::setParameter(appState, ParameterIds::compressorThreshold, even ? -30.0f : -10.0f);
-            TestSignals::setParameter(appState, ParameterIds::compressorOutputGain, even ? 6.0f : 0.0f);
-        });
+    setParameter(appState, ParameterIds::compressorThreshold, -24.0f);
+    timeBlocks(state, step,
+               [&](bool even)
+               {
+                   if (!gliding)
+                       return;
+                   setParameter(appState, ParameterIds::compressorThreshold, even ? -30.0f : -10.0f);
+                   setParameter(appState, ParameterIds::compressorOutputGain, even ? 6.0f : 0.0f);
+               });
 }
 } // namespace
 

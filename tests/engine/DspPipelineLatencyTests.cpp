@@ -2,6 +2,7 @@
 #include "engine/Processor.h"
 #include "engine/steps/DeEsserStep5.h"
 #include "engine/steps/SaturationStep.h"
+#include "support/SetParameter.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ TEST(DspPipelineLatency, TotalFollowsTheSaturationLatencyWhateverTheSwitch)
     {
         SCOPED_TRACE(testing::Message()
                      << s.rate << " Hz, blocks of " << s.blockSize << ", analog " << s.analog);
-        TestSignals::setParameter(state, ParameterIds::analogEnabled, s.analog ? 1.0f : 0.0f);
+        setParameter(state, ParameterIds::analogEnabled, s.analog ? 1.0f : 0.0f);
         const int expected = latencyTheStepsReport(state, s);
 
         reports.clear();
@@ -80,8 +81,7 @@ TEST(DspPipelineAnalog, LiftsQuietAndBendsLoudSines)
         for (const bool analog : {false, true})
         {
             Processor processor;
-            TestSignals::setParameter(processor.getAppState(), ParameterIds::analogEnabled,
-                                      analog ? 1.0f : 0.0f);
+            setParameter(processor.getAppState(), ParameterIds::analogEnabled, analog ? 1.0f : 0.0f);
             processor.prepareToPlay(rate, blockSize);
             juce::AudioBuffer<float> buffer(2, blockSize);
             juce::MidiBuffer midi;

@@ -1,21 +1,12 @@
 #pragma once
 
-#include "engine/AppState.h"
-
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
 
-// Small helpers the engine tests share: setting a parameter by its plain value and making or
-// measuring test tones.
+// Test tones at any level: making them, and measuring one frequency in what comes back.
 namespace TestSignals
 {
-inline void setParameter(AppState& state, const char* id, float plainValue)
-{
-    auto* parameter = state.parameters.getParameter(id);
-    parameter->setValueNotifyingHost(parameter->convertTo0to1(plainValue));
-}
-
 // Writes a sine into every channel, continuing from sample index firstSample of the tone.
 inline void fillSine(juce::AudioBuffer<float>& buffer, double frequency, double sampleRate, float amplitude,
                      juce::int64 firstSample = 0)

@@ -1,6 +1,7 @@
 #include "engine/ParameterIds.h"
 #include "engine/Processor.h"
 #include "engine/steps/OptoCompressorStep.h"
+#include "support/SetParameter.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ class OptoCompressorStepTest : public testing::Test
 protected:
     void SetUp() override { step.prepare({sampleRate, blockSize, 2}); }
 
-    void set(const char* id, float value) { TestSignals::setParameter(state, id, value); }
+    void set(const char* id, float value) { setParameter(state, id, value); }
 
     // Runs blocks of a constant value per channel and returns every output sample of channel 0.
     std::vector<float> runConstant(float left, float right, int numSamples)

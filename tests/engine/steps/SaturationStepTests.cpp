@@ -1,6 +1,7 @@
 #include "engine/ParameterIds.h"
 #include "engine/Processor.h"
 #include "engine/steps/SaturationStep.h"
+#include "support/SetParameter.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -16,10 +17,7 @@ using Coefficients = juce::dsp::IIR::Coefficients<float>;
 class SaturationStepTest : public testing::Test
 {
 protected:
-    void setAnalog(bool on)
-    {
-        TestSignals::setParameter(state, ParameterIds::analogEnabled, on ? 1.0f : 0.0f);
-    }
+    void setAnalog(bool on) { setParameter(state, ParameterIds::analogEnabled, on ? 1.0f : 0.0f); }
 
     void prepare(double rate, int blockSize, SaturationStep& target)
     {
