@@ -1,6 +1,9 @@
 #include "engine/DspPipeline.h"
 #include "engine/Processor.h"
 
+#include "support/SetParameter.h"
+#include "support/TestSignals.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -198,4 +201,43 @@ TEST(MeasureRmsLevel, LargestChannelRms)
     level = 1.0f;
     measureRmsLevel(level, noSamples);
     EXPECT_EQ(level, 0.0f);
+}
+
+TEST(DspPipelineOrder, CompressorSeesTheEqOnlyWhenTheEqComesFirst)
+{
+    // A +6 dB bell on a tone well above the threshold: after the compressor it adds its full 6 dB,
+    // before it the compressor takes most of it back.
+    auto outputLevel = [](int order)
+    {
+        Processor p;
+        auto& state = p.getAppState();
+        setParameter(state, "bellFrequency", 1000.0f);
+        setParameter(state, "bellGain", 6.0f);
+        setParameter(state, "compressorThreshold", -30.0f);
+        setParameter(state, "dspOrderSelector", static_cast<float>(order));
+        p.prepareToPlay(48000.0, 480);
+        juce::AudioBuffer<float> block(2, 480);
+        juce::MidiBuffer midi;
+        double squares = 0.0;
+        for (int b = 0; b < 200; ++b)
+        {
+            TestSignals::fillSine(block, 1000.0, 48000.0, 0.1f, b * 480);
+            p.processBlock(block, midi);
+            if (b >= 150)
+                squares += std::pow(block.getRMSLevel(0, 0, 480), 2.0f);
+        }
+        return juce::Decibels::gainToDecibels(std::sqrt(squares / 50.0));
+    };
+
+    double eqAfter = 0.0, eqBefore = 0.0;
+    const double levels[6] = {outputLevel(0), outputLevel(1), outputLevel(2),
+                              outputLevel(3), outputLevel(4), outputLevel(5)};
+    for (int order : {0, 1, 3}) // Comp before EQ
+        eqAfter += levels[order] / 3.0;
+    for (int order : {2, 4, 5}) // EQ before Comp
+        eqBefore += levels[order] / 3.0;
+    for (int order = 0; order < 6; ++order)
+        EXPECT_NEAR(levels[order], (order == 0 || order == 1 || order == 3) ? eqAfter : eqBefore, 0.05)
+            << order;
+    EXPECT_NEAR(eqAfter - eqBefore, 4.0, 1.0);
 }
