@@ -17,7 +17,7 @@ fi
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 # The security suite's source index lacks the .dsc files, so sources come from bookworm itself.
-if ! apt-cache showsrc libpng1.6/bookworm 2>/dev/null | grep -q '^Package:'; then
+if ! apt-cache showsrc libpng1.6 2>/dev/null | grep -q '^Package:'; then
   printf '%s\n' 'Types: deb-src' 'URIs: http://deb.debian.org/debian' 'Suites: bookworm' \
     'Components: main' 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' |
     "${sudo_cmd[@]}" tee /etc/apt/sources.list.d/halcyra-deb-src.sources >/dev/null
