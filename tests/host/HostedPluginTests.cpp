@@ -5,11 +5,16 @@
 namespace
 {
 // The binary sits at Halcyra.vst3/Contents/<arch>/Halcyra.so.
+#if JUCE_WINDOWS
+// JUCE's Windows hosting takes the DLL inside the bundle.
+const juce::String bundlePath = HALCYRA_VST3_BINARY;
+#else
 const juce::String bundlePath = juce::File(HALCYRA_VST3_BINARY)
                                     .getParentDirectory()
                                     .getParentDirectory()
                                     .getParentDirectory()
                                     .getFullPathName();
+#endif
 
 struct HostedPlugin : ::testing::Test
 {
