@@ -2,6 +2,8 @@
 
 #include "engine/AppState.h"
 
+#include <cmath>
+
 void saveAppState(juce::MemoryBlock& destination, AppState& appState)
 {
     juce::XmlElement root("State");
@@ -30,5 +32,13 @@ void loadAppState(const void* data, int sizeInBytes, AppState& appState)
         return;
     }
 
-    appState.parameters.replaceState(juce::ValueTree::fromXml(*params));
+    // A NaN slips through the parameters' range limits and would reach the audio thread; such an
+    // entry falls back to the parameter's default.
+    auto tree = juce::ValueTree::fromXml(*params);
+    static const juce::Identifier value("value");
+    for (auto child : tree)
+        if (child.hasProperty(value) && !std::isfinite(static_cast<double>(child[value])))
+            child.removeProperty(value, nullptr);
+
+    appState.parameters.replaceState(tree);
 }
