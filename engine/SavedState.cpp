@@ -32,9 +32,12 @@ void loadAppState(const void* data, int sizeInBytes, AppState& appState)
         return;
     }
 
+    // The tag matched ignoring case; the tree keeps its own type so that later saves and log lines
+    // still name "AppParams".
+    juce::ValueTree tree(type);
+    tree.copyPropertiesAndChildrenFrom(juce::ValueTree::fromXml(*params), nullptr);
     // A NaN slips through the parameters' range limits and would reach the audio thread; such an
     // entry falls back to the parameter's default.
-    auto tree = juce::ValueTree::fromXml(*params);
     static const juce::Identifier value("value");
     for (auto child : tree)
         if (child.hasProperty(value) && !std::isfinite(static_cast<double>(child[value])))

@@ -71,6 +71,8 @@ std::vector<Entry> makeCorpus(const juce::MemoryBlock& valid)
         corpus.push_back({c[0], blobOfXml(c[1]), missingParams});
 
     const char* xmlCases[][2] = {
+        {"parameter tag in lower case",
+         "<State><appparams><PARAM id=\"bellGain\" value=\"1\"/></appparams></State>"},
         {"empty parameter tree", "<State><AppParams/></State>"},
         {"unknown IDs", "<State><AppParams><PARAM id=\"noSuchThing\" value=\"1\"/><PARAM id=\"\" "
                         "value=\"2\"/><PARAM value=\"3\"/></AppParams></State>"},
@@ -153,6 +155,7 @@ TEST(SavedStateCorpus, DamagedBlobsAreRefusedAndHostileValuesStayInRange)
             EXPECT_TRUE(Snapshot(p) == before) << "a refused blob changed the parameters";
         }
         expectSaneParameters(p);
+        EXPECT_EQ(p.getAppState().parameters.state.getType().toString(), "AppParams");
 
         // A loaded state must leave the instance able to make finite sound.
         p.prepareToPlay(48000.0, 64);
