@@ -61,6 +61,16 @@ std::vector<Entry> makeCorpus(const juce::MemoryBlock& valid)
                           headerBroken ? decodeFailure : juce::String()});
     }
 
+    // Broken UTF-8 sequences: JUCE's parser would read past the end of such text.
+    for (size_t at : {size_t(20), valid.getSize() / 2, valid.getSize() - 3, valid.getSize() - 2})
+        for (juce::uint8 lead : {0xC3, 0xE2, 0xF0, 0xFF, 0xBC})
+        {
+            auto broken = valid;
+            static_cast<juce::uint8*>(broken.getData())[at] = lead;
+            corpus.push_back(
+                {"byte " + juce::String(static_cast<int>(at)) + " set to " + juce::String(lead), broken, {}});
+        }
+
     const char* wrongTags[][2] = {
         {"root with only InternalState", "<State><InternalState/></State>"},
         {"misspelt parameter element", "<State><AppParam/><InternalState/></State>"},
