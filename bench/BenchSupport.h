@@ -65,7 +65,7 @@ void run(benchmark::State& state, double sampleRate, int blockSize, const juce::
 {
     juce::AudioBuffer<float> block(input.getNumChannels(), blockSize);
     int position = 0;
-    double worstSeconds = 0.0, totalSeconds = 0.0;
+    double worstSeconds = 0.0;
     for (auto _ : state)
     {
         if (position + blockSize > input.getNumSamples())
@@ -77,14 +77,15 @@ void run(benchmark::State& state, double sampleRate, int blockSize, const juce::
         process(block);
         const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         worstSeconds = std::max(worstSeconds, seconds);
-        totalSeconds += seconds;
         benchmark::DoNotOptimize(block.getReadPointer(0));
     }
-    // Timed around the processing call alone, without copying the input in.
+    // Realtime factor and share of a core from the CPU time the library measures (the copy of the
+    // input into the block included); the worst block from the wall clock around each call.
     const double budget = blockSize / sampleRate;
     const double audioSeconds = static_cast<double>(state.iterations()) * budget;
-    state.counters["realtime_x"] = audioSeconds / std::max(totalSeconds, 1e-12);
-    state.counters["core_pct"] = 100.0 * totalSeconds / audioSeconds;
+    state.counters["realtime_x"] = benchmark::Counter(audioSeconds, benchmark::Counter::kIsRate);
+    state.counters["core_pct"] =
+        benchmark::Counter(audioSeconds / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["worst_block_us"] = worstSeconds * 1e6;
     state.counters["worst_of_budget_pct"] = 100.0 * worstSeconds / budget;
 }

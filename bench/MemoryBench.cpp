@@ -1,8 +1,8 @@
 #include "bench/BenchSupport.h"
 
 #include <fstream>
-#include <unistd.h>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace
