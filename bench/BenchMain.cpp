@@ -1,9 +1,9 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
-// The processor's monitors run JUCE timers, which need the message manager.
 int main(int argc, char** argv)
 {
+    // The monitors' timers and the parameter tree want JUCE's message manager.
     juce::ScopedJuceInitialiser_GUI juce;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -11,6 +11,7 @@
 #include "engine/steps/SaturationStep.h"
 
 #include <cmath>
+#include <limits>
 
 DspPipeline::DspPipeline(AppState& state, std::function<void(int)> callback)
     : appState(state), latencyCallback(std::move(callback)),
@@ -114,6 +115,9 @@ void DspPipeline::process(juce::AudioBuffer<float>& buffer)
         juce::AudioBuffer<float> block(channels, numChannels, start, length);
         if (wasClear)
             block.clear();
+        else
+            // A glitch upstream would otherwise live on in every filter memory and envelope.
+            zeroNonFiniteSamples(block);
 
         measureRmsLevel(*inputLevel, block);
         appState.inputLevelMonitor->setTargetValue(*inputLevel);
@@ -122,6 +126,13 @@ void DspPipeline::process(juce::AudioBuffer<float>& buffer)
             processGroup(group, block);
         saturationStep->processInPlace(block);
         gainStep->processInPlace(block);
+
+        // A step that blew up (a huge finite input overflowing a filter) starts again from silence.
+        if (!block.hasBeenCleared() && zeroNonFiniteSamples(block))
+        {
+            resetSteps();
+            block.clear();
+        }
 
         measureRmsLevel(*outputLevel, block);
         appState.outputLevelMonitor->setTargetValue(*outputLevel);
@@ -149,6 +160,17 @@ void DspPipeline::processEqGroup(juce::AudioBuffer<float>& buffer)
     lowCutStep->processInPlace(buffer);
     bellStep->processInPlace(buffer);
     highShelfStep->processInPlace(buffer);
+}
+
+void DspPipeline::resetSteps()
+{
+    lowCutStep->reset();
+    bellStep->reset();
+    highShelfStep->reset();
+    compressorStep->reset();
+    deEsserStep->reset();
+    saturationStep->reset();
+    gainStep->reset();
 }
 
 void DspPipeline::processBypassed(juce::AudioBuffer<float>& buffer)
@@ -189,5 +211,26 @@ void measureRmsLevel(float& level, const juce::AudioBuffer<float>& buffer)
     if (buffer.hasBeenCleared())
         return;
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        level = juce::jmax(level, buffer.getRMSLevel(ch, 0, buffer.getNumSamples()));
+    {
+        // Squares of huge samples overflow; the monitors' smoothing cannot come back from infinity.
+        const float rms = buffer.getRMSLevel(ch, 0, buffer.getNumSamples());
+        level =
+            juce::jmax(level, std::isnan(rms) ? 0.0f : juce::jmin(rms, std::numeric_limits<float>::max()));
+    }
+}
+
+bool zeroNonFiniteSamples(juce::AudioBuffer<float>& buffer)
+{
+    bool found = false;
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        auto* samples = buffer.getWritePointer(ch);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (!std::isfinite(samples[i]))
+            {
+                samples[i] = 0.0f;
+                found = true;
+            }
+    }
+    return found;
 }

@@ -61,6 +61,7 @@ private:
     void setupProcessingSteps();
     void processGroup(Group group, juce::AudioBuffer<float>& buffer);
     void processEqGroup(juce::AudioBuffer<float>& buffer);
+    void resetSteps();
     void updateLatency(bool force);
 
     AppState& appState;
@@ -86,5 +87,9 @@ private:
     JUCE_DECLARE_NON_COPYABLE(DspPipeline)
 };
 
-// The largest RMS level over the channels of the block; 0 for a cleared or empty block.
+// The largest RMS level over the channels of the block; 0 for a cleared or empty block. An
+// overflowing channel reads as the largest float, so the level is always finite.
 void measureRmsLevel(float& level, const juce::AudioBuffer<float>& buffer);
+
+// Replaces every NaN or infinite sample with 0; true when there was one.
+bool zeroNonFiniteSamples(juce::AudioBuffer<float>& buffer);

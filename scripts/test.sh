@@ -1,10 +1,22 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything and runs every test, then does the same for the Windows DLL
-# (cross-built, tested under Wine).
+# Sets up the machine, builds everything and runs every test: the Linux build, the Windows DLL
+# (cross-built, tested under Wine), the benchmarks once briefly, the sanitizer builds and a bounded
+# fuzzing run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh
 ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+
 scripts/build-windows.sh
 ctest --test-dir build-windows --output-on-failure --parallel "$(nproc)"
+
+# A smoke run of the benchmarks: they build and run; the figures come from a full run.
+build/bench/halcyra_bench --benchmark_min_time=0.01
+if [ -x build/bench/peers/halcyra_peer_bench ]; then
+  build/bench/peers/halcyra_peer_bench --benchmark_min_time=0.01
+fi
+
+scripts/sanitize.sh address
+scripts/sanitize.sh thread
+scripts/fuzz.sh 60

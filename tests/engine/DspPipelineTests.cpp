@@ -18,12 +18,6 @@ struct PipelineFixture : ::testing::Test
     AppState& state = owner.getAppState();
     std::vector<int> reports;
     DspPipeline pipeline{state, [this](int n) { reports.push_back(n); }};
-
-    void setPlain(const char* id, float value)
-    {
-        auto* param = state.parameters.getParameter(id);
-        param->setValueNotifyingHost(param->convertTo0to1(value));
-    }
 };
 
 juce::AudioBuffer<float> noise(int channels, int samples, int seed = 1)

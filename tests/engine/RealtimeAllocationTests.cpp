@@ -1,6 +1,7 @@
 #include "engine/Processor.h"
 
 #include "support/AllocationCounter.h"
+#include "support/SetParameter.h"
 
 #include <gtest/gtest.h>
 
@@ -15,33 +16,27 @@ struct Scenario
     bool moveParameters;
 };
 
-void setPlain(Processor& p, const char* id, float value)
-{
-    auto* param = p.getAppState().parameters.getParameter(id);
-    param->setValueNotifyingHost(param->convertTo0to1(value));
-}
-
 // Every switch on and every continuous parameter somewhere new, so that each step glides, fades,
 // analyses and re-blocks while the allocations are counted.
 void moveEverything(Processor& p, int round)
 {
     const bool odd = (round % 2) != 0;
-    setPlain(p, "lowCutFrequency", odd ? 180.0f : 60.0f);
-    setPlain(p, "lowCutSlope", static_cast<float>(round % 3));
-    setPlain(p, "bellFrequency", odd ? 4000.0f : 300.0f);
-    setPlain(p, "bellGain", odd ? 5.0f : -5.0f);
-    setPlain(p, "bellQ", odd ? 2.5f : 0.4f);
-    setPlain(p, "highShelfFrequency", odd ? 15000.0f : 6000.0f);
-    setPlain(p, "highShelfGain", odd ? -4.0f : 4.0f);
-    setPlain(p, "compressorThreshold", odd ? -30.0f : -10.0f);
-    setPlain(p, "compressorOutputGain", odd ? 6.0f : -3.0f);
-    setPlain(p, "isolateDeEssed", static_cast<float>(round % 4 == 3));
-    setPlain(p, "deEsserLeftCrossover", odd ? 5500.0f : 8500.0f);
-    setPlain(p, "deEsserRightCrossover", odd ? 15000.0f : 10000.0f);
-    setPlain(p, "deEsserReduction", odd ? 0.25f : 0.05f);
-    setPlain(p, "dspOrderSelector", static_cast<float>(round % 6));
-    setPlain(p, "analogEnabled", static_cast<float>(round % 2));
-    setPlain(p, "outputLevel", odd ? -2.0f : 2.0f);
+    setParameter(p.getAppState(), "lowCutFrequency", odd ? 180.0f : 60.0f);
+    setParameter(p.getAppState(), "lowCutSlope", static_cast<float>(round % 3));
+    setParameter(p.getAppState(), "bellFrequency", odd ? 4000.0f : 300.0f);
+    setParameter(p.getAppState(), "bellGain", odd ? 5.0f : -5.0f);
+    setParameter(p.getAppState(), "bellQ", odd ? 2.5f : 0.4f);
+    setParameter(p.getAppState(), "highShelfFrequency", odd ? 15000.0f : 6000.0f);
+    setParameter(p.getAppState(), "highShelfGain", odd ? -4.0f : 4.0f);
+    setParameter(p.getAppState(), "compressorThreshold", odd ? -30.0f : -10.0f);
+    setParameter(p.getAppState(), "compressorOutputGain", odd ? 6.0f : -3.0f);
+    setParameter(p.getAppState(), "isolateDeEssed", static_cast<float>(round % 4 == 3));
+    setParameter(p.getAppState(), "deEsserLeftCrossover", odd ? 5500.0f : 8500.0f);
+    setParameter(p.getAppState(), "deEsserRightCrossover", odd ? 15000.0f : 10000.0f);
+    setParameter(p.getAppState(), "deEsserReduction", odd ? 0.25f : 0.05f);
+    setParameter(p.getAppState(), "dspOrderSelector", static_cast<float>(round % 6));
+    setParameter(p.getAppState(), "analogEnabled", static_cast<float>(round % 2));
+    setParameter(p.getAppState(), "outputLevel", odd ? -2.0f : 2.0f);
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "engine/SavedState.h"
 
 #include "support/LogCapture.h"
+#include "support/SetParameter.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +25,6 @@ const std::vector<std::pair<const char*, float>> nonDefaults{{"lowCutFrequency",
                                                              {"dspOrderSelector", 2},
                                                              {"analogEnabled", 1},
                                                              {"outputLevel", -3.3f}};
-
-void setPlain(Processor& p, const char* id, float value)
-{
-    auto* param = p.getAppState().parameters.getParameter(id);
-    param->setValueNotifyingHost(param->convertTo0to1(value));
-}
 
 std::vector<float> rawValues(Processor& p)
 {
@@ -100,7 +95,7 @@ TEST(SavedState, RoundTripRestoresEveryParameter)
 {
     Processor source;
     for (const auto& [id, value] : nonDefaults)
-        setPlain(source, id, value);
+        setParameter(source.getAppState(), id, value);
     juce::MemoryBlock blob;
     source.getStateInformation(blob);
 
@@ -181,7 +176,7 @@ TEST(SavedState, DamagedBlobsAreLoggedAndChangeNothing)
     {
         SCOPED_TRACE(c.name);
         Processor p;
-        setPlain(p, "bellGain", -1.0f);
+        setParameter(p.getAppState(), "bellGain", -1.0f);
         const auto before = rawValues(p);
         LogCapture log;
         p.setStateInformation(c.blob.getData(), static_cast<int>(c.blob.getSize()));

@@ -5,7 +5,7 @@
 
 // Every heap request of this binary is counted: operator new, and the C allocator that JUCE's
 // HeapBlock (audio buffers, delay lines) calls directly. Sanitizer builds bring their own
-// allocator, so there only operator new is counted.
+// allocator and report its requests through a hook.
 namespace
 {
 std::atomic<std::size_t> allocations{0};
@@ -39,6 +39,19 @@ void AllocationCounter::noteAllocation()
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define HALCYRA_SANITIZED 1
 #endif
+#endif
+
+#if defined(HALCYRA_SANITIZED)
+// The sanitizer's allocator tells us of every heap request instead, malloc and new alike (a new is
+// then counted twice, which changes no test that asks for none).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
+                                                         void (*)(const volatile void*));
+namespace
+{
+const int sanitizerHooks = __sanitizer_install_malloc_and_free_hooks([](const volatile void*, std::size_t)
+                                                                     { AllocationCounter::noteAllocation(); },
+                                                                     [](const volatile void*) {});
+} // namespace
 #endif
 
 #if !defined(HALCYRA_SANITIZED) && defined(__GLIBC__)

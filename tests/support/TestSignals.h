@@ -4,7 +4,8 @@
 
 #include <cmath>
 
-// Test tones at any level: making them, and measuring one frequency in what comes back.
+// Test signals at any level: making them, measuring one frequency in what comes back, and checks
+// over whole blocks.
 namespace TestSignals
 {
 // Writes a sine into every channel, continuing from sample index firstSample of the tone.
@@ -30,5 +31,35 @@ inline double toneAmplitude(const float* samples, int numSamples, double frequen
         im += samples[i] * std::sin(phase);
     }
     return 2.0 * std::sqrt(re * re + im * im) / numSamples;
+}
+
+// A sum of a low tone, a mid tone and a sibilant band-ish tone, different on each channel.
+inline void fillVoiceLike(juce::AudioBuffer<float>& buffer, double sampleRate, juce::int64 startSample,
+                          float level = 0.5f)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            const double t = static_cast<double>(startSample + i) / sampleRate;
+            const double phase = 0.3 * ch;
+            const double v = 0.5 * std::sin(2.0 * juce::MathConstants<double>::pi * 140.0 * t + phase) +
+                             0.3 * std::sin(2.0 * juce::MathConstants<double>::pi * 1900.0 * t) +
+                             0.2 * std::sin(2.0 * juce::MathConstants<double>::pi * 7300.0 * t + phase);
+            buffer.setSample(ch, i, level * static_cast<float>(v));
+        }
+}
+
+inline bool allFinite(const juce::AudioBuffer<float>& buffer)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (!std::isfinite(buffer.getSample(ch, i)))
+                return false;
+    return true;
+}
+
+inline float peak(const juce::AudioBuffer<float>& buffer)
+{
+    return buffer.getNumSamples() > 0 ? buffer.getMagnitude(0, buffer.getNumSamples()) : 0.0f;
 }
 } // namespace TestSignals

@@ -1,0 +1,26 @@
+#include "bench/BenchSupport.h"
+
+namespace
+{
+// The whole plug-in as a host drives it: Processor::processBlock, sample histories included.
+void wholePipeline(benchmark::State& state)
+{
+    const double sampleRate = static_cast<double>(state.range(0));
+    const int blockSize = static_cast<int>(state.range(1));
+    const bool analog = state.range(2) != 0;
+    Processor processor;
+    BenchSupport::setVoicePreset(processor, analog);
+    processor.prepareToPlay(sampleRate, blockSize);
+    const auto input = BenchSupport::voiceInput(sampleRate);
+    juce::MidiBuffer midi;
+    BenchSupport::run(state, sampleRate, blockSize, input,
+                      [&](juce::AudioBuffer<float>& block) { processor.processBlock(block, midi); });
+    state.SetLabel(analog ? "analog on" : "analog off");
+}
+} // namespace
+
+BENCHMARK(wholePipeline)
+    ->ArgNames({"rate", "block", "analog"})
+    ->ArgsProduct({{48000}, {256}, {0, 1}})
+    ->ArgsProduct({{44100, 96000}, {256}, {0, 1}})
+    ->ArgsProduct({{48000}, {32, 64, 512, 1024}, {0, 1}});
