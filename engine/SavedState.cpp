@@ -3,6 +3,7 @@
 #include "engine/AppState.h"
 
 #include <cmath>
+#include <string_view>
 
 void saveAppState(juce::MemoryBlock& destination, AppState& appState)
 {
@@ -15,16 +16,24 @@ void saveAppState(juce::MemoryBlock& destination, AppState& appState)
 
 namespace
 {
-// JUCE's XML parser reads past the end of text that ends inside a broken UTF-8 sequence, so such
-// text is refused before it is parsed; it could not be XML written by us anyway.
-bool textIsValidUtf8(const void* data, int sizeInBytes)
+// Text that JUCE's XML parser mishandles is refused before it is parsed; neither kind can be XML
+// that a JUCE writer produced. The parser reads past the end of text that ends inside a broken
+// UTF-8 sequence, and loops forever on a processing instruction followed by text inside an element,
+// so only the declaration at the very start may hold "<?".
+bool textIsSafeToParse(const void* data, int sizeInBytes)
 {
     if (sizeInBytes <= 8)
         return true;
     const auto* bytes = static_cast<const char*>(data);
     const auto length = static_cast<int>(juce::ByteOrder::littleEndianInt(bytes + 4));
-    return length <= 0 ||
-           juce::CharPointer_UTF8::isValidString(bytes + 8, juce::jmin(sizeInBytes - 8, length));
+    if (length <= 0)
+        return true;
+    const auto* text = bytes + 8;
+    const int textLength = juce::jmin(sizeInBytes - 8, length);
+    if (!juce::CharPointer_UTF8::isValidString(text, textLength))
+        return false;
+    const std::string_view view(text, static_cast<size_t>(textLength));
+    return view.find("<?", view.rfind("<?xml", 0) == 0 ? 2 : 0) == std::string_view::npos;
 }
 } // namespace
 
@@ -32,7 +41,7 @@ void loadAppState(const void* data, int sizeInBytes, AppState& appState)
 {
     // getXmlFromBinary checks the size, the magic number and the length field and reads no further
     // than the data goes.
-    const auto xml = data != nullptr && textIsValidUtf8(data, sizeInBytes)
+    const auto xml = data != nullptr && textIsSafeToParse(data, sizeInBytes)
                          ? juce::AudioProcessor::getXmlFromBinary(data, sizeInBytes)
                          : nullptr;
     if (xml == nullptr)

@@ -11,13 +11,11 @@ CC=clang-14 CXX=clang++-14 cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_BUILD_TY
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined"
 cmake --build build-fuzz --parallel "$jobs"
 
-# New inputs go to a scratch corpus so that the seeds in the repository stay as they are.
-# JUCE 7.0.5's XML parser loops forever on some malformed text (fuzz/known-hangs); until that is
-# mended, hangs are recorded in build-fuzz/artifacts and fuzzing goes on, while any crash, leak or
-# broken invariant still fails the run.
+# New inputs go to a scratch corpus so that the seeds in the repository stay as they are. A crash,
+# a leak, a hang or a broken invariant fails the run and leaves its input in build-fuzz/artifacts.
 work=build-fuzz/corpus
 mkdir -p "$work" build-fuzz/artifacts
 ASAN_OPTIONS=detect_leaks=1 build-fuzz/halcyra_state_fuzzer "$work" fuzz/corpus \
-  -fork=2 -ignore_timeouts=1 -timeout_exitcode=0 -ignore_ooms=0 -ignore_crashes=0 \
+  -fork=2 -ignore_timeouts=0 -ignore_ooms=0 -ignore_crashes=0 \
   -max_total_time="$seconds" -timeout=3 -rss_limit_mb=4096 -max_len=4096 \
   -artifact_prefix=build-fuzz/artifacts/ -print_final_stats=1

@@ -169,6 +169,8 @@ TEST(SavedState, DamagedBlobsAreLoggedAndChangeNothing)
         {"zero length", rawBlob(0x21324356, 0, good), decode},
         {"negative length", rawBlob(0x21324356, -5, good), decode},
         {"not XML", rawBlob(0x21324356, 12, "hello world!"), decode},
+        // JUCE's parser would loop forever on this one.
+        {"processing instruction before text", rawBlob(0x21324356, 18, "<S><A\"x=<?a?>b</S>"), decode},
         {"no parameter tree", blobOf("<State><InternalState/></State>"), find},
         {"tree nested too deep", blobOf("<State><X><AppParams/></X></State>"), find},
     };
