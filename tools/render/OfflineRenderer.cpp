@@ -96,6 +96,8 @@ juce::Result OfflineRenderer::render(juce::AudioFormatReader& input, juce::Audio
         }
     }
 
+    if (progress != nullptr)
+        progress(1.0);
     report.latencyAtEnd = settledLatency();
     plugin.releaseResources();
     return juce::Result::ok();

@@ -13,12 +13,13 @@ void printProgress(double fractionDone)
     const int percent = juce::roundToInt(fractionDone * 100.0);
     if (percent == lastPercent)
         return;
+    const bool crossedTenth = percent / 10 > lastPercent / 10 || lastPercent < 0;
     lastPercent = percent;
     // A terminal gets one line that counts up; a log gets a line every tenth.
     if (isatty(STDERR_FILENO))
         std::cerr << "\rrendering " << percent << "%" << (percent >= 100 ? "\n" : "") << std::flush;
-    else if (percent % 10 == 0)
-        std::cerr << "rendering " << percent << "%\n";
+    else if (crossedTenth)
+        std::cerr << "rendering " << (percent / 10) * 10 << "%\n";
 }
 } // namespace
 
