@@ -43,7 +43,7 @@ if ! timeout 20 jack_wait --wait --timeout 15 --server "$JACK_DEFAULT_SERVER" >/
   exit 1
 fi
 
-export HALCYRA_SESSION_DIR="$work/session" HALCYRA_SESSION_NAME=halcyra
+export HALCYRA_SESSION_DIR="$work/session" HALCYRA_SESSION_NAME=halcyra HALCYRA_SCRIPT_DIR="$here"
 run() { # quiet unless it fails
   if ! timeout 180 "$@" >"$work/step.log" 2>&1; then
     cat "$work/step.log"

@@ -4,14 +4,8 @@ local dir = os.getenv("HALCYRA_SESSION_DIR")
 local name = os.getenv("HALCYRA_SESSION_NAME")
 local seconds = 2
 
-local function fail(message)
-  io.stderr:write("create_session.lua: " .. message .. "\n")
-  os.exit(1)
-end
-
-if AudioEngine:set_backend("JACK", "", "") == nil or AudioEngine:start(false) ~= 0 then
-  fail("cannot start Ardour's JACK backend")
-end
+dofile(os.getenv("HALCYRA_SCRIPT_DIR") .. "/engine.lua")
+start_engine()
 local session = create_session(dir, name, 48000)
 if session == nil then fail("cannot create a session in " .. dir) end
 

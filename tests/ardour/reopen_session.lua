@@ -1,16 +1,10 @@
--- Opens the saved session again, checks Halcyra came back with its output level, and saves it, so
+-- Opens the saved session again, checks Halcyra came back with it, and saves it, so
 -- that the session on disk now holds the state Halcyra handed back to Ardour.
 local dir = os.getenv("HALCYRA_SESSION_DIR")
 local name = os.getenv("HALCYRA_SESSION_NAME")
 
-local function fail(message)
-  io.stderr:write("reopen_session.lua: " .. message .. "\n")
-  os.exit(1)
-end
-
-if AudioEngine:set_backend("JACK", "", "") == nil or AudioEngine:start(false) ~= 0 then
-  fail("cannot start Ardour's JACK backend")
-end
+dofile(os.getenv("HALCYRA_SCRIPT_DIR") .. "/engine.lua")
+start_engine()
 local session = load_session(dir, name)
 if session == nil then fail("cannot open the session in " .. dir) end
 
