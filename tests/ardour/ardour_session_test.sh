@@ -51,7 +51,19 @@ run() { # quiet unless it fails
     exit 1
   fi
 }
-export_snapshot() { run ardour7-export --bitdepth float --output "$work/$2.wav" "$HALCYRA_SESSION_DIR" "$1"; }
+# ardour7-export now and then hangs before its first block (seen on about one run in five); a render
+# takes seconds, so a stuck one is stopped and tried again.
+export_snapshot() {
+  for attempt in 1 2 3; do
+    if timeout 60 ardour7-export --bitdepth float --output "$work/$2.wav" "$HALCYRA_SESSION_DIR" "$1" >"$work/step.log" 2>&1; then
+      return 0
+    fi
+    echo "ardour7-export of $1 stopped or failed (attempt $attempt)"
+  done
+  cat "$work/step.log"
+  echo "FAIL: ardour7-export of $1"
+  exit 1
+}
 
 run ardour7-lua "$here/create_session.lua"
 export_snapshot unity unity
