@@ -2,7 +2,7 @@
 
 ScratchDirectory::ScratchDirectory()
     : directory(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                    .getNonexistentChildFile("halcyra-render-test", "", false))
+                    .getChildFile("halcyra-render-test-" + juce::Uuid().toString()))
 {
     directory.createDirectory();
 }

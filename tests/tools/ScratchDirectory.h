@@ -2,7 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
-// A fresh directory under the system's temporary folder, removed with everything in it.
+// A fresh directory of its own under the system's temporary folder (tests run in parallel processes),
+// removed with everything in it.
 class ScratchDirectory
 {
 public:
