@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-scripts/build.sh
+scripts/build.sh -DHALCYRA_BUILD_TESTS=ON -DHALCYRA_BUILD_BENCH=ON -DHALCYRA_BUILD_TOOLS=ON -DHALCYRA_BUILD_ARTWORK=ON
 ctest --test-dir build --output-on-failure --parallel "$(nproc)"
 
 scripts/build-windows.sh
