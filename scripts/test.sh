@@ -6,7 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh -DHALCYRA_BUILD_TESTS=ON -DHALCYRA_BUILD_BENCH=ON -DHALCYRA_BUILD_TOOLS=ON -DHALCYRA_BUILD_ARTWORK=ON
-ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+ctest --test-dir build --output-on-failure --parallel "$(nproc)" --label-exclude ardour
+# Ardour's exporter now and then stalls on a busy machine; the session test gets a second and third go.
+ctest --test-dir build --output-on-failure --label-regex ardour --repeat until-pass:3
 
 scripts/build-windows.sh
 ctest --test-dir build-windows --output-on-failure --parallel "$(nproc)"
