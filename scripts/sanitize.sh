@@ -23,7 +23,8 @@ address)
   cmake --build build-asan --parallel "$jobs"
   export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)"
+  # Ardour cannot load an instrumented bundle: the sanitizer runtime has to come first in a process.
+  ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)" --label-exclude ardour
   ;;
 thread)
   # TSan does not model the sample history's fences; the automation test has no history reader.
