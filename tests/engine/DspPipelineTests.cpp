@@ -38,6 +38,17 @@ void expectSame(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float
         for (int i = 0; i < a.getNumSamples(); ++i)
             ASSERT_EQ(a.getSample(ch, i), b.getSample(ch, i)) << "channel " << ch << " sample " << i;
 }
+
+// Processed and bypassed blocks both leave the audio exactly as it was.
+void expectAudioUntouched(DspPipeline& pipeline, int samples)
+{
+    auto buffer = noise(2, samples);
+    const auto original = buffer;
+    pipeline.process(buffer);
+    expectSame(buffer, original);
+    pipeline.processBypassed(buffer);
+    expectSame(buffer, original);
+}
 } // namespace
 
 TEST_F(PipelineFixture, RefusedPreparesPassAudioUntouched)
@@ -62,12 +73,7 @@ TEST_F(PipelineFixture, RefusedPreparesPassAudioUntouched)
         EXPECT_TRUE(reports.empty());
 
         state.inputLevelMonitor->setTargetValue(0.7f);
-        auto buffer = noise(2, 512);
-        const auto original = buffer;
-        pipeline.process(buffer);
-        expectSame(buffer, original);
-        pipeline.processBypassed(buffer);
-        expectSame(buffer, original);
+        expectAudioUntouched(pipeline, 512);
         EXPECT_EQ(state.inputLevelMonitor->getTargetValue(), 0.0f);
         EXPECT_EQ(state.outputLevelMonitor->getTargetValue(), 0.0f);
     }
@@ -75,12 +81,7 @@ TEST_F(PipelineFixture, RefusedPreparesPassAudioUntouched)
 
 TEST_F(PipelineFixture, BeforeAnyPrepareAudioIsUntouched)
 {
-    auto buffer = noise(2, 300);
-    const auto original = buffer;
-    pipeline.process(buffer);
-    expectSame(buffer, original);
-    pipeline.processBypassed(buffer);
-    expectSame(buffer, original);
+    expectAudioUntouched(pipeline, 300);
 }
 
 TEST_F(PipelineFixture, EmptyBlockSendsTheLevelMonitorsToRest)
