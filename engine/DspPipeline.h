@@ -37,7 +37,8 @@ public:
     bool getIsPrepared() const { return isPrepared; }
     int getLastReportedLatency() const { return lastReportedLatency; }
 
-    // The longest total latency the steps can report at the given rate: the bypass delay holds it.
+    // The most the de-esser ever reports (its analysis block); the bypass delay holds this plus the
+    // saturation step's latency.
     static constexpr int maximumDeEsserLatency = 256;
 
 private:

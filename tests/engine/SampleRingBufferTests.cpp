@@ -112,13 +112,11 @@ TEST(SampleRingBuffer, ConcurrentReadsAreConsistentOrRejected)
             }
             done = true;
         });
-    int accepted = 0;
     std::vector<float> copy(256);
     while (!done)
     {
         if (!ring.copyTo(copy.data()))
             continue;
-        ++accepted;
         for (size_t i = 1; i < copy.size(); ++i)
             ASSERT_GE(copy[i], copy[i - 1]);
         ASSERT_LE(copy.back() - copy.front(), 1.0f);
@@ -126,5 +124,4 @@ TEST(SampleRingBuffer, ConcurrentReadsAreConsistentOrRejected)
     writer.join();
     EXPECT_TRUE(ring.copyTo(copy.data()));
     EXPECT_EQ(copy.front(), 20000.0f);
-    juce::ignoreUnused(accepted);
 }
