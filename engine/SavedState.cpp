@@ -2,7 +2,10 @@
 
 #include "engine/AppState.h"
 
+#include <charconv>
 #include <cmath>
+#include <optional>
+#include <string>
 #include <string_view>
 
 void saveAppState(juce::MemoryBlock& destination, AppState& appState)
@@ -35,6 +38,33 @@ bool textIsSafeToParse(const void* data, int sizeInBytes)
     const std::string_view view(text, static_cast<size_t>(textLength));
     return view.find("<?", view.rfind("<?xml", 0) == 0 ? 2 : 0) == std::string_view::npos;
 }
+
+// A parameter's value as a finite number, or nothing where the default must stand in. The text is
+// read here rather than by JUCE, whose reader overflows on an exponent of ten digits or more and
+// then returns a wrong value ("0.5e4294967296" reads as 0.5). Text without a number reads as 0, as
+// JUCE reads it; a number a double cannot hold, NaN and infinity give nothing.
+std::optional<double> finiteValue(const juce::var& value)
+{
+    double result = 0.0;
+    if (value.isString())
+    {
+        const auto text = value.toString().trimStart().toStdString();
+        const char* first = text.data();
+        const char* last = first + text.size();
+        if (first != last && *first == '+')
+            ++first;
+        const auto [end, error] = std::from_chars(first, last, result);
+        if (error == std::errc::invalid_argument)
+            return 0.0;
+        if (error != std::errc{})
+            return std::nullopt;
+    }
+    else
+    {
+        result = static_cast<double>(value);
+    }
+    return std::isfinite(result) ? std::optional<double>(result) : std::nullopt;
+}
 } // namespace
 
 void loadAppState(const void* data, int sizeInBytes, AppState& appState)
@@ -66,8 +96,14 @@ void loadAppState(const void* data, int sizeInBytes, AppState& appState)
     // entry falls back to the parameter's default.
     static const juce::Identifier value("value");
     for (auto child : tree)
-        if (child.hasProperty(value) && !std::isfinite(static_cast<double>(child[value])))
+    {
+        if (!child.hasProperty(value))
+            continue;
+        if (const auto number = finiteValue(child[value]))
+            child.setProperty(value, *number, nullptr);
+        else
             child.removeProperty(value, nullptr);
+    }
 
     appState.parameters.replaceState(tree);
 }

@@ -96,8 +96,8 @@ std::vector<Entry> makeCorpus(const juce::MemoryBlock& valid)
         corpus.push_back({c[0], blobOfXml(c[1]), {}});
 
     // Every parameter given each hostile value in turn.
-    const char* hostileValues[] = {"1e9",  "-1e9", "nan", "NaN",  "inf", "-inf",
-                                   "1e39", "abc",  "",    "0x10", "3.5"};
+    const char* hostileValues[] = {"1e9", "-1e9", "nan",  "NaN", "inf",          "-inf",          "1e39",
+                                   "abc", "",     "0x10", "3.5", "1e3000000000", "-5e-2147483649"};
     for (const auto* value : hostileValues)
     {
         juce::String params;

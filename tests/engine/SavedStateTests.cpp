@@ -141,6 +141,29 @@ TEST(SavedState, AcceptedVariants)
     }
 }
 
+// The crossover's default is 7000 and its range 5000-9000; JUCE's own reader would wrap the long
+// exponents round to 6500.
+TEST(SavedState, ValueTextsReadAsNumbersOrFallBackToTheDefault)
+{
+    const std::pair<const char*, float> cases[] = {
+        {"6500", 6500},    {" +6.5e3", 6500}, {"6.5e4294967299", 7000}, {"6.5e-4294967293", 7000},
+        {"1e400", 7000},   {"nan", 7000},     {"-inf", 7000},           {"abc", 5000},
+        {"8000 Hz", 8000},
+    };
+    for (const auto& [text, expected] : cases)
+    {
+        Processor p;
+        setParameter(p.getAppState(), "deEsserLeftCrossover", 8500.0f);
+        const auto blob =
+            blobOf(juce::String("<State><AppParams><PARAM id=\"deEsserLeftCrossover\" value=\"") + text +
+                   "\"/></AppParams></State>");
+        p.setStateInformation(blob.getData(), static_cast<int>(blob.getSize()));
+        EXPECT_FLOAT_EQ(p.getAppState().parameters.getRawParameterValue("deEsserLeftCrossover")->load(),
+                        expected)
+            << text;
+    }
+}
+
 TEST(SavedState, LengthBeyondTheDataReadsToItsEnd)
 {
     const std::string text = R"(<State><AppParams><PARAM id="outputLevel" value="-2"/></AppParams></State>)";
