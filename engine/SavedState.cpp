@@ -95,14 +95,17 @@ void loadAppState(const void* data, int sizeInBytes, AppState& appState)
     // A NaN slips through the parameters' range limits and would reach the audio thread; such an
     // entry falls back to the parameter's default.
     static const juce::Identifier value("value");
+    // JUCE's parser keeps a repeated attribute twice; the first counts, as when JUCE reads it, and
+    // the repeats go so that none is read unchecked once the first is removed.
     for (auto child : tree)
     {
         if (!child.hasProperty(value))
             continue;
-        if (const auto number = finiteValue(child[value]))
-            child.setProperty(value, *number, nullptr);
-        else
+        const auto number = finiteValue(child[value]);
+        while (child.hasProperty(value))
             child.removeProperty(value, nullptr);
+        if (number)
+            child.setProperty(value, *number, nullptr);
     }
 
     appState.parameters.replaceState(tree);

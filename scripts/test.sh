@@ -21,4 +21,4 @@ fi
 
 scripts/sanitize.sh address
 scripts/sanitize.sh thread
-scripts/fuzz.sh 60
+scripts/fuzz.sh

@@ -91,6 +91,8 @@ std::vector<Entry> makeCorpus(const juce::MemoryBlock& valid)
          "<State><AppParams><Foo id=\"bellGain\" value=\"5\"/>text</AppParams></State>"},
         {"duplicate IDs", "<State><AppParams><PARAM id=\"bellGain\" value=\"5\"/><PARAM id=\"bellGain\" "
                           "value=\"-5\"/></AppParams></State>"},
+        {"repeated value attribute", "<State><AppParams><PARAM id=\"bellGain\" value=\"nan\" "
+                                     "value=\"-5e-2147483649\"/></AppParams></State>"},
     };
     for (const auto& c : xmlCases)
         corpus.push_back({c[0], blobOfXml(c[1]), {}});

@@ -146,9 +146,17 @@ TEST(SavedState, AcceptedVariants)
 TEST(SavedState, ValueTextsReadAsNumbersOrFallBackToTheDefault)
 {
     const std::pair<const char*, float> cases[] = {
-        {"6500", 6500},    {" +6.5e3", 6500}, {"6.5e4294967299", 7000}, {"6.5e-4294967293", 7000},
-        {"1e400", 7000},   {"nan", 7000},     {"-inf", 7000},           {"abc", 5000},
+        {"6500", 6500},
+        {" +6.5e3", 6500},
+        {"6.5e4294967299", 7000},
+        {"6.5e-4294967293", 7000},
+        {"1e400", 7000},
+        {"nan", 7000},
+        {"-inf", 7000},
+        {"abc", 5000},
         {"8000 Hz", 8000},
+        // An attribute given twice: the first counts, and the second is not read once it is dropped.
+        {"nan\" value=\"6500", 7000},
     };
     for (const auto& [text, expected] : cases)
     {
