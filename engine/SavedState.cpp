@@ -2,6 +2,7 @@
 
 #include "engine/AppState.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -19,24 +20,60 @@ void saveAppState(juce::MemoryBlock& destination, AppState& appState)
 
 namespace
 {
-// Text that JUCE's XML parser mishandles is refused before it is parsed; neither kind can be XML
-// that a JUCE writer produced. The parser reads past the end of text that ends inside a broken
-// UTF-8 sequence, and loops forever on a processing instruction followed by text inside an element,
-// so only the declaration at the very start may hold "<?".
-bool textIsSafeToParse(const void* data, int sizeInBytes)
+// Only the entities a JUCE writer writes: the five named ones, and character numbers closed by ';'.
+bool entitiesAreWellFormed(std::string_view text)
 {
-    if (sizeInBytes <= 8)
-        return true;
+    for (auto at = text.find('&'); at != std::string_view::npos; at = text.find('&', at + 1))
+    {
+        const auto rest = text.substr(at + 1);
+        const auto name = rest.substr(0, rest.find(';'));
+        if (name.size() == rest.size())
+            return false;
+        if (name == "amp" || name == "quot" || name == "apos" || name == "lt" || name == "gt")
+            continue;
+        if (name.size() < 2 || name[0] != '#')
+            return false;
+        const bool hex = name[1] == 'x' || name[1] == 'X';
+        const auto digits = name.substr(hex ? 2 : 1);
+        if (digits.empty() || digits.size() > 8)
+            return false;
+        for (const auto c : digits)
+            if (!(hex ? std::isxdigit(static_cast<unsigned char>(c))
+                      : std::isdigit(static_cast<unsigned char>(c))))
+                return false;
+    }
+    return true;
+}
+
+// Text that JUCE's XML parser mishandles; none of it can come from a JUCE writer. The parser reads
+// past the end of text holding a broken UTF-8 sequence, or ending inside a character number ("&#x");
+// it parses the name of an unknown entity as XML, again reading past its end; and it loops forever
+// on a processing instruction followed by text inside an element, so only the declaration at the
+// very start may hold "<?".
+bool textIsSafeToParse(std::string_view text)
+{
+    return juce::CharPointer_UTF8::isValidString(text.data(), static_cast<int>(text.size())) &&
+           text.find("<?", text.rfind("<?xml", 0) == 0 ? 2 : 0) == std::string_view::npos &&
+           entitiesAreWellFormed(text);
+}
+
+// The XML of a state blob, found as JUCE's getXmlFromBinary finds it (magic number, then a length
+// field, reading no further than the data goes), but ending at the first NUL, where JUCE's parser
+// stops anyway; its UTF-8 check would stop there too and miss broken text behind it.
+std::unique_ptr<juce::XmlElement> parseStateXml(const void* data, int sizeInBytes)
+{
+    constexpr juce::uint32 xmlMagicNumber = 0x21324356;
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt(data) != xmlMagicNumber)
+        return nullptr;
     const auto* bytes = static_cast<const char*>(data);
     const auto length = static_cast<int>(juce::ByteOrder::littleEndianInt(bytes + 4));
     if (length <= 0)
-        return true;
-    const auto* text = bytes + 8;
-    const int textLength = juce::jmin(sizeInBytes - 8, length);
-    if (!juce::CharPointer_UTF8::isValidString(text, textLength))
-        return false;
-    const std::string_view view(text, static_cast<size_t>(textLength));
-    return view.find("<?", view.rfind("<?xml", 0) == 0 ? 2 : 0) == std::string_view::npos;
+        return nullptr;
+    std::string_view text(bytes + 8, static_cast<size_t>(juce::jmin(sizeInBytes - 8, length)));
+    text = text.substr(0, text.find('\0'));
+    if (text.empty() || !textIsSafeToParse(text))
+        return nullptr;
+    return juce::parseXML(juce::String::fromUTF8(text.data(), static_cast<int>(text.size())));
 }
 
 // A parameter's value as a finite number, or nothing where the default must stand in. The text is
@@ -69,11 +106,7 @@ std::optional<double> finiteValue(const juce::var& value)
 
 void loadAppState(const void* data, int sizeInBytes, AppState& appState)
 {
-    // getXmlFromBinary checks the size, the magic number and the length field and reads no further
-    // than the data goes.
-    const auto xml = data != nullptr && textIsSafeToParse(data, sizeInBytes)
-                         ? juce::AudioProcessor::getXmlFromBinary(data, sizeInBytes)
-                         : nullptr;
+    const auto xml = parseStateXml(data, sizeInBytes);
     if (xml == nullptr)
     {
         juce::Logger::writeToLog("Failed to decode XML from state data");

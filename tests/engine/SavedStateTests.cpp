@@ -125,6 +125,10 @@ TEST(SavedState, AcceptedVariants)
          3},
         {"tag in other case", "<State><appparams><PARAM id=\"bellGain\" value=\"-4\"/></appparams></State>",
          -4},
+        {"entities as a JUCE writer writes them",
+         "<State x=\"&amp;&lt;&gt;&quot;&apos;&#10;&#x41;\"><AppParams><PARAM id=\"bellGain\" "
+         "value=\"&#50;\"/></AppParams></State>",
+         2},
         {"first match wins",
          "<State><InternalState/><AppParams><PARAM id=\"bellGain\" value=\"1.5\"/></AppParams>"
          "<AppParams><PARAM id=\"bellGain\" value=\"5\"/></AppParams></State>",
@@ -172,13 +176,22 @@ TEST(SavedState, ValueTextsReadAsNumbersOrFallBackToTheDefault)
     }
 }
 
-TEST(SavedState, LengthBeyondTheDataReadsToItsEnd)
+// The text is read to the end of the data or to its first NUL, whichever comes first; what follows
+// a NUL is never looked at, broken or not.
+TEST(SavedState, TextEndsWithTheDataOrAtItsFirstNul)
 {
     const std::string text = R"(<State><AppParams><PARAM id="outputLevel" value="-2"/></AppParams></State>)";
-    const auto blob = rawBlob(0x21324356, 100000, text);
-    Processor p;
-    p.setStateInformation(blob.getData(), static_cast<int>(blob.getSize()));
-    EXPECT_FLOAT_EQ(p.getAppState().parameters.getRawParameterValue("outputLevel")->load(), -2.0f);
+    const std::string behindNul = text + std::string("\0\xff\xfe<?x?>y\xc3", 9);
+    const juce::MemoryBlock blobs[] = {
+        rawBlob(0x21324356, 100000, text),
+        rawBlob(0x21324356, static_cast<juce::int32>(behindNul.size()), behindNul),
+    };
+    for (const auto& blob : blobs)
+    {
+        Processor p;
+        p.setStateInformation(blob.getData(), static_cast<int>(blob.getSize()));
+        EXPECT_FLOAT_EQ(p.getAppState().parameters.getRawParameterValue("outputLevel")->load(), -2.0f);
+    }
 }
 
 TEST(SavedState, DamagedBlobsAreLoggedAndChangeNothing)
@@ -202,6 +215,13 @@ TEST(SavedState, DamagedBlobsAreLoggedAndChangeNothing)
         {"not XML", rawBlob(0x21324356, 12, "hello world!"), decode},
         // JUCE's parser would loop forever on this one.
         {"processing instruction before text", rawBlob(0x21324356, 18, "<S><A\"x=<?a?>b</S>"), decode},
+        // ...and read past its buffer on this one.
+        {"text ending inside a character number", rawBlob(0x21324356, 16, "<S><A b=\"1\"/>&#x"), decode},
+        // JUCE's parser reads an unknown entity's name as XML.
+        {"unknown entity", rawBlob(0x21324356, 22, "<S><A b=\"&<B/>;\"/></S>"), decode},
+        {"character number without digits", rawBlob(0x21324356, 19, "<S><A b=\"&#;\"/></S>"), decode},
+        {"broken UTF-8 behind a NUL", rawBlob(0x21324356, 12, std::string("<S a=\"1\0\xff\xff\xff\xff", 12)),
+         decode},
         {"no parameter tree", blobOf("<State><InternalState/></State>"), find},
         {"tree nested too deep", blobOf("<State><X><AppParams/></X></State>"), find},
     };
