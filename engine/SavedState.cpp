@@ -2,9 +2,9 @@
 
 #include "engine/AppState.h"
 
-#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +20,48 @@ void saveAppState(juce::MemoryBlock& destination, AppState& appState)
 
 namespace
 {
+// Well-formed UTF-8 as Unicode defines it. JUCE's own check lets overlong forms and surrogates
+// through, whose length JUCE's strings then count one way and copy another, writing past the end.
+bool isWellFormedUtf8(std::string_view text)
+{
+    for (size_t i = 0; i < text.size();)
+    {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        size_t length = 1;
+        unsigned char low = 0x80, high = 0xbf; // the range of the byte after the lead
+        if (lead >= 0xc2 && lead <= 0xdf)
+        {
+            length = 2;
+        }
+        else if (lead >= 0xe0 && lead <= 0xef)
+        {
+            length = 3;
+            low = lead == 0xe0 ? 0xa0 : 0x80;  // overlong
+            high = lead == 0xed ? 0x9f : 0xbf; // surrogates
+        }
+        else if (lead >= 0xf0 && lead <= 0xf4)
+        {
+            length = 4;
+            low = lead == 0xf0 ? 0x90 : 0x80;  // overlong
+            high = lead == 0xf4 ? 0x8f : 0xbf; // beyond U+10FFFF
+        }
+        else if (lead >= 0x80)
+        {
+            return false;
+        }
+        if (text.size() - i < length)
+            return false;
+        for (size_t k = 1; k < length; ++k)
+        {
+            const auto c = static_cast<unsigned char>(text[i + k]);
+            if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xbf))
+                return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
 // Only the entities a JUCE writer writes: the five named ones, and character numbers closed by ';'.
 bool entitiesAreWellFormed(std::string_view text)
 {
@@ -35,12 +77,11 @@ bool entitiesAreWellFormed(std::string_view text)
             return false;
         const bool hex = name[1] == 'x' || name[1] == 'X';
         const auto digits = name.substr(hex ? 2 : 1);
-        if (digits.empty() || digits.size() > 8)
+        std::uint32_t character = 0;
+        const auto* end = digits.data() + digits.size();
+        const auto [stop, error] = std::from_chars(digits.data(), end, character, hex ? 16 : 10);
+        if (digits.size() > 8 || error != std::errc{} || stop != end)
             return false;
-        for (const auto c : digits)
-            if (!(hex ? std::isxdigit(static_cast<unsigned char>(c))
-                      : std::isdigit(static_cast<unsigned char>(c))))
-                return false;
     }
     return true;
 }
@@ -52,7 +93,7 @@ bool entitiesAreWellFormed(std::string_view text)
 // very start may hold "<?".
 bool textIsSafeToParse(std::string_view text)
 {
-    return juce::CharPointer_UTF8::isValidString(text.data(), static_cast<int>(text.size())) &&
+    return isWellFormedUtf8(text) &&
            text.find("<?", text.rfind("<?xml", 0) == 0 ? 2 : 0) == std::string_view::npos &&
            entitiesAreWellFormed(text);
 }

@@ -129,6 +129,11 @@ TEST(SavedState, AcceptedVariants)
          "<State x=\"&amp;&lt;&gt;&quot;&apos;&#10;&#x41;\"><AppParams><PARAM id=\"bellGain\" "
          "value=\"&#50;\"/></AppParams></State>",
          2},
+        {"characters of every UTF-8 length",
+         juce::String(
+             juce::CharPointer_UTF8("<State x=\"a\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xa4\xf4\x8f\xbf\xbf\">"
+                                    "<AppParams><PARAM id=\"bellGain\" value=\"-1\"/></AppParams></State>")),
+         -1},
         {"first match wins",
          "<State><InternalState/><AppParams><PARAM id=\"bellGain\" value=\"1.5\"/></AppParams>"
          "<AppParams><PARAM id=\"bellGain\" value=\"5\"/></AppParams></State>",
@@ -220,6 +225,10 @@ TEST(SavedState, DamagedBlobsAreLoggedAndChangeNothing)
         // JUCE's parser reads an unknown entity's name as XML.
         {"unknown entity", rawBlob(0x21324356, 22, "<S><A b=\"&<B/>;\"/></S>"), decode},
         {"character number without digits", rawBlob(0x21324356, 19, "<S><A b=\"&#;\"/></S>"), decode},
+        // Not well-formed, though JUCE's own check lets both through; JUCE counts the overlong form
+        // one way and copies it another, writing past a string's end.
+        {"overlong UTF-8", rawBlob(0x21324356, 20, "<S><A b=\"\xf0\x8d\xad\x96\"/></S>"), decode},
+        {"UTF-8 surrogate", rawBlob(0x21324356, 19, "<S><A b=\"\xed\xa0\x80\"/></S>"), decode},
         {"broken UTF-8 behind a NUL", rawBlob(0x21324356, 12, std::string("<S a=\"1\0\xff\xff\xff\xff", 12)),
          decode},
         {"no parameter tree", blobOf("<State><InternalState/></State>"), find},
