@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the state fuzzer with clang into build-fuzz/ and runs it from the seeds in fuzz/corpus.
-#   scripts/fuzz.sh              a fixed seed and a fixed number of inputs (about a minute): the same
-#                                inputs on every machine, so a run that passed here passes in CI
+#   scripts/fuzz.sh              a fixed seed and a fixed number of inputs (about a minute): nearly the
+#                                same inputs on every machine (JUCE's timer thread lets the coverage
+#                                drift a little), so CI does not stumble on a new fault at random
 #   scripts/fuzz.sh SECONDS      random seeds on two processes for that long, to look for new faults
 set -euo pipefail
 cd "$(dirname "$0")/.."
