@@ -20,8 +20,8 @@ void saveAppState(juce::MemoryBlock& destination, AppState& appState)
 
 namespace
 {
-// Well-formed UTF-8 as Unicode defines it. JUCE's own check lets overlong forms and surrogates
-// through, whose length JUCE's strings then count one way and copy another, writing past the end.
+// Well-formed UTF-8 as Unicode defines it. JUCE's own check lets overlong forms through, which
+// JUCE's strings then count one way and copy another, writing past the end.
 bool isWellFormedUtf8(std::string_view text)
 {
     for (size_t i = 0; i < text.size();)
