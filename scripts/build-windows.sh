@@ -7,4 +7,4 @@ scripts/setup.sh
 cache="$(scripts/setup-windows.sh)"
 cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/scripts/MinGWToolchain.cmake" -DHALCYRA_MINGW_CACHE="$cache" "$@"
-cmake --build build-windows --parallel "$(nproc)"
+cmake --build build-windows --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"

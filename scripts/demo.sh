@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build --target halcyra_render --parallel "$(nproc)"
+cmake --build build --target halcyra_render --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
 mkdir -p build/demo
 output=build/demo/voice-sibilants-halcyra.wav

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:?address or thread}
-jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(( $(nproc) < 8 ? $(nproc) : 8 ))}
 
 configure() {
   local dir=$1 flags=$2
