@@ -81,11 +81,6 @@ bool Processor::producesMidi() const
     return false;
 }
 
-juce::AudioProcessorEditor* Processor::createEditor()
-{
-    return new juce::GenericAudioProcessorEditor(*this);
-}
-
 bool Processor::hasEditor() const
 {
     return true;

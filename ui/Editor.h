@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/AppState.h"
+#include "ui/MainPanel.h"
+#include "ui/StylesStore.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+class Processor;
+
+// The plug-in's editor window: the theme, its look-and-feel and the main panel that covers it.
+class Editor : public juce::AudioProcessorEditor
+{
+public:
+    Editor(Processor& processor, AppState& appState);
+    ~Editor() override;
+
+private:
+    void initMainPanel(AppState& appState);
+
+    juce::LookAndFeel_V4 lookAndFeel;
+    StylesStore styles;
+    std::unique_ptr<MainPanel> mainPanel;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Editor)
+};
