@@ -37,7 +37,7 @@ void StripImageLinearSelector::ImageLinearSelectorLookAndFeel::drawLinearSlider(
                                                                                 juce::Slider::SliderStyle,
                                                                                 juce::Slider& slider)
 {
-    if (owner == nullptr)
+    if (owner == nullptr || owner->frameCount < 1)
         return;
     const double value = slider.getValue();
     const double choice = owner->inverted ? owner->frameCount - 1 - value : value;

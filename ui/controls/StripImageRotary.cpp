@@ -37,7 +37,7 @@ void StripImageRotary::StripImageLookAndFeel::drawRotarySlider(juce::Graphics& g
                                                                int height, float sliderPosProportional, float,
                                                                float, juce::Slider&)
 {
-    if (owner == nullptr)
+    if (owner == nullptr || owner->frameCount < 1)
         return;
     const StripFrame frames(owner->strip, owner->frameCount, owner->vertical);
     const auto frame = std::lroundf(static_cast<float>(owner->frameCount - 1) * sliderPosProportional);
