@@ -22,7 +22,9 @@ void ExtendedImageComponent::setResamplingQuality(juce::Graphics::ResamplingQual
 
 void ExtendedImageComponent::setLink(const juce::URL& url)
 {
-    link = url;
+    // Copied, then moved in: JUCE's copy assignment hands memcpy a null pointer for the empty post
+    // data, which is undefined behaviour.
+    link = juce::URL(url);
     setMouseCursor(link.isEmpty() ? juce::MouseCursor::NormalCursor : juce::MouseCursor::PointingHandCursor);
 }
 
