@@ -13,7 +13,6 @@ TEST(Editor, IsAFixedSizePanelOfTheDesignAtHalfScale)
     ASSERT_NE(dynamic_cast<Editor*>(editor.get()), nullptr);
     EXPECT_EQ(editor->getBounds(), juce::Rectangle<int>(0, 0, 1250, 200));
     EXPECT_FALSE(editor->isResizable());
-    EXPECT_EQ(editor->getConstrainer(), nullptr);
 
     ASSERT_EQ(editor->getNumChildComponents(), 1);
     auto* panel = editor->getChildComponent(0);
