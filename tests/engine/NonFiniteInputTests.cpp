@@ -51,8 +51,9 @@ void expectMonitorsFinite(AppState& s)
 } // namespace
 
 // A single bad sample from upstream must not leave the plug-in producing non-finite output, in any
-// order, with Analog on or off, and it must go on processing audio afterwards.
-TEST(NonFiniteInput, OneBadSampleDoesNotPoisonLaterBlocks)
+// order, with Analog on or off, and it must cost no more than itself: the output is that of a twin
+// that got silence in its place, in the bad block and after it.
+TEST(NonFiniteInput, OneBadSampleCostsOnlyItself)
 {
     const Poison poisons[] = {{"NaN at the first sample", quietNan, 0, 0},
                               {"NaN in the middle of the right channel", quietNan, 1, 100},
@@ -67,23 +68,36 @@ TEST(NonFiniteInput, OneBadSampleDoesNotPoisonLaterBlocks)
             {
                 SCOPED_TRACE(::testing::Message()
                              << poison.name << ", order " << order << ", analog " << analog);
-                Processor p;
-                setVoicePreset(p, analog);
-                setParameter(p.getAppState(), ParameterIds::dspOrderSelector, static_cast<float>(order));
-                p.prepareToPlay(rate, blockSize);
-                juce::AudioBuffer<float> block(2, blockSize);
+                Processor p, twin;
+                for (auto* each : {&p, &twin})
+                {
+                    setVoicePreset(*each, analog);
+                    setParameter(each->getAppState(), ParameterIds::dspOrderSelector,
+                                 static_cast<float>(order));
+                    each->prepareToPlay(rate, blockSize);
+                }
+                juce::AudioBuffer<float> block(2, blockSize), clean(2, blockSize);
                 juce::MidiBuffer midi;
                 juce::int64 position = 0;
                 auto processNext = [&](bool poisoned)
                 {
                     TestSignals::fillVoiceLike(block, rate, position);
+                    TestSignals::fillVoiceLike(clean, rate, position);
                     position += blockSize;
                     if (poisoned)
                         for (int i = 0; i < blockSize; ++i)
                             if (poison.position < 0 || i == poison.position)
+                            {
                                 block.setSample(poison.channel, i, poison.value);
+                                clean.setSample(poison.channel, i, 0.0f);
+                            }
                     p.processBlock(block, midi);
-                    return TestSignals::allFinite(block);
+                    twin.processBlock(clean, midi);
+                    for (int ch = 0; ch < 2; ++ch)
+                        for (int i = 0; i < blockSize; ++i)
+                            if (block.getSample(ch, i) != clean.getSample(ch, i))
+                                return false;
+                    return true;
                 };
 
                 for (int i = 0; i < 20; ++i)
@@ -91,6 +105,7 @@ TEST(NonFiniteInput, OneBadSampleDoesNotPoisonLaterBlocks)
                 EXPECT_TRUE(processNext(true)) << "the bad block itself";
                 for (int i = 0; i < 40; ++i)
                     ASSERT_TRUE(processNext(false)) << "block " << i << " after the bad one";
+                EXPECT_TRUE(TestSignals::allFinite(block));
                 EXPECT_GT(TestSignals::peak(block), 0.01f) << "still processing audio";
                 expectMonitorsFinite(p.getAppState());
             }
