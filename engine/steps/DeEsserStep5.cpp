@@ -28,9 +28,9 @@ void DeEsserStep5::prepare(const juce::dsp::ProcessSpec& spec)
 
 void DeEsserStep5::updateSmootherTargets()
 {
-    leftCrossoverSmoother.setTargetValue(deEsserLeftCrossover->load());
-    rightCrossoverSmoother.setTargetValue(deEsserRightCrossover->load());
-    reductionSmoother.setTargetValue(deEsserReduction->load());
+    leftCrossoverSmoother.setTargetValue(deEsserLeftCrossover.load());
+    rightCrossoverSmoother.setTargetValue(deEsserRightCrossover.load());
+    reductionSmoother.setTargetValue(deEsserReduction.load());
 }
 
 void DeEsserStep5::updateFftResources(int maximumBlockSize, int numChannels)

@@ -4,6 +4,7 @@
 #include "engine/steps/DeEsserDetector.h"
 #include "engine/steps/DeEsserGainComputer.h"
 #include "engine/steps/FixedBlockAdapter.h"
+#include "engine/steps/StepConventions.h"
 
 #include <atomic>
 #include <memory>
@@ -33,9 +34,9 @@ private:
     void processFixedBlock(juce::AudioBuffer<float>& block);
 
     AppState* appState;
-    const std::atomic<float>* deEsserReduction;
-    const std::atomic<float>* deEsserLeftCrossover;
-    const std::atomic<float>* deEsserRightCrossover;
+    StepConventions::FiniteParameter deEsserReduction;
+    StepConventions::FiniteParameter deEsserLeftCrossover;
+    StepConventions::FiniteParameter deEsserRightCrossover;
     const std::atomic<float>* isolateDeEssed;
     Smoother leftCrossoverSmoother;
     Smoother rightCrossoverSmoother;

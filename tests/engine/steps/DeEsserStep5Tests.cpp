@@ -136,3 +136,33 @@ TEST(DeEsserStep5, OutputIsTheInputDelayedByTheReportedLatencyWhateverTheBlockLe
         EXPECT_LE(f.reports.back(), DeEsserStep5::analysisBlockSize);
     }
 }
+
+// When the sibilance stops, the target goes back to no reduction at once while the gain takes the
+// release time (479 samples) to return: the monitor shows the target, as it does while attacking.
+TEST(DeEsserStep5, MonitorShowsTheTargetWhileTheGainReleases)
+{
+    DeEsserFixture f;
+    setParameter(f.state, ParameterIds::deEsserReduction, 0.28f);
+    f.prepare(256);
+    for (int b = 0; b < 4; ++b)
+        f.run(10000.0f, 256);
+    EXPECT_NEAR(f.state.deEsserMonitor->getTargetValue(), 0.79983f, 1e-4f);
+
+    const auto level = [](const std::vector<float>& samples)
+    {
+        double sum = 0.0;
+        for (float s : samples)
+            sum += static_cast<double>(s) * s;
+        return std::sqrt(sum / static_cast<double>(samples.size()));
+    };
+    const double toneLevel = 0.5 / std::sqrt(2.0);
+    const double releasingLevel = level(f.run(1000.0f, 256));
+    EXPECT_EQ(f.state.deEsserMonitor->getTargetValue(), 0.0f);
+    EXPECT_LT(releasingLevel, 0.6 * toneLevel) << "the gain is still on its way back";
+    f.run(1000.0f, 256);
+    EXPECT_EQ(f.state.deEsserMonitor->getTargetValue(), 0.0f);
+    const long start = f.time;
+    const auto out = f.run(1000.0f, 256);
+    for (int i = 0; i < 256; ++i)
+        ASSERT_NEAR(out[size_t(i)], tone(1000.0f, start + i), 1e-4f) << "back at full gain, sample " << i;
+}
