@@ -17,7 +17,7 @@
 // The editor's whole face, a 2500 x 400 design drawn at the theme's scale: it builds, stacks and
 // places every control, meter and display, and drives the spectra every 30 ms. Each child carries
 // its member's name as component ID.
-class MainPanel : public StyledComponent, public juce::Component, private juce::Timer
+class MainPanel : public StyledComponent, public juce::Component, public juce::Timer
 {
 public:
     MainPanel(const StylesStore& styles, AppState& appState, std::function<void()> onInfo);

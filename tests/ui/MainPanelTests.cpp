@@ -113,8 +113,12 @@ TEST_F(PanelFixture, AResizeStretchesOnlyTheBackground)
 {
     panel->setBounds(0, 0, 700, 333);
     for (const auto& p : placements)
+    {
         if (juce::String(p.id) != "background")
+        {
             EXPECT_EQ(child(p.id).getBounds(), p.pixels) << p.id;
+        }
+    }
     EXPECT_EQ(child("background").getBounds(), juce::Rectangle<int>(0, 0, 700, 333));
 }
 
