@@ -97,12 +97,13 @@ void FilterVisualizer::updateCurve()
     juce::dsp::FFT(fftOrder).performFrequencyOnlyForwardTransform(magnitudes.data(), true);
 
     const int numBins = size / 2;
-    for (const auto& p : points)
+    for (size_t i = 0; i < points.size(); ++i)
     {
+        const auto& p = points[i];
         const float m = atLeastFloor(averageMagnitudeInBand(magnitudes, p.high, p.low, nyquist, numBins));
         const float level = juce::jmax(20.0f * std::log10(m), -100.0f);
         const float y = levelToY(juce::jlimit(minDecibels, maxDecibels, level));
-        if (curvePath.isEmpty())
+        if (i == 0)
             curvePath.startNewSubPath(p.x, y);
         else
             curvePath.lineTo(p.x, y);

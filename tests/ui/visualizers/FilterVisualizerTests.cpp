@@ -129,10 +129,23 @@ TEST_F(CurveFixture, LevelsMapOntoTheRangeAndBeyondItOntoTheEdges)
     };
     for (const auto& c : cases)
     {
-        const auto points = pathPoints(makeCurve(c.process)->getCurvePath());
+        const auto curve = makeCurve(c.process);
+        const auto points = pathPoints(curve->getCurvePath());
         ASSERT_EQ(points.size(), 92u) << c.what;
         for (const auto& p : points)
             ASSERT_NEAR(p.y, c.y, 1e-3) << c.what << " at x " << p.x;
+
+        // The line is drawn: in every column its brightest pixel lies on it.
+        const auto image = curve->createComponentSnapshot(curve->getLocalBounds(), false);
+        for (int x : {1, 100, 275})
+        {
+            int brightest = 0;
+            for (int y = 1; y < 138; ++y)
+                if (image.getPixelAt(x, y).getAlpha() > image.getPixelAt(x, brightest).getAlpha())
+                    brightest = y;
+            EXPECT_GT(image.getPixelAt(x, brightest).getAlpha(), 128) << c.what << " at x " << x;
+            EXPECT_NEAR(brightest + 0.5f, juce::jlimit(0.5f, 137.5f, c.y), 1.5f) << c.what << " at x " << x;
+        }
     }
     EXPECT_NEAR(138.0f * 16.0f / 36.0f, 61.333f, 1e-3);
 }

@@ -154,7 +154,20 @@ TEST_F(SpectrumFixture, TheBottomIsMinus50Decibels)
         ring.push(binTone(100, c.amplitude));
         auto display = makeDisplay(ring);
         display->update(forgetAll);
-        EXPECT_NEAR(drawnBins(*display)[99].y, c.y, 0.01) << c.amplitude;
+        const auto peak = drawnBins(*display)[99];
+        EXPECT_NEAR(peak.y, c.y, 0.01) << c.amplitude;
+
+        // The shape is filled below the outline and empty above it.
+        const auto image = display->createComponentSnapshot(display->getLocalBounds(), false);
+        const int x = juce::roundToInt(peak.x);
+        if (c.y < 130.0f)
+        {
+            EXPECT_EQ(image.getPixelAt(x, juce::roundToInt((c.y + 138.0f) / 2.0f)).getARGB(), 0xff40496fu);
+        }
+        if (c.y > 10.0f)
+        {
+            EXPECT_EQ(image.getPixelAt(x, juce::roundToInt(c.y / 2.0f)).getAlpha(), 0);
+        }
     }
 }
 
