@@ -18,7 +18,8 @@ void reportShareOfFrame(benchmark::State& state)
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// A prepared processor whose histories hold the voice preset's input and output, and its editor.
+// A prepared processor whose histories hold the voice preset's input and output, and its editor
+// with both spectra drawn.
 struct OpenEditor
 {
     OpenEditor()
@@ -36,6 +37,9 @@ struct OpenEditor
         }
         editor.reset(processor.createEditor());
         panel = dynamic_cast<MainPanel*>(editor->getChildComponent(0));
+        // Half a second of ticks, so that both spectra show the voice.
+        for (int i = 0; i < 16; ++i)
+            panel->advanceSpectra(nowMs += 30.0);
     }
 
     void paint()
