@@ -28,11 +28,18 @@ address)
   ;;
 thread)
   # TSan does not model fences, so it cannot tell whether the sample history's writer fences its odd
-  # count; the history test still shows that everything its reader and writer share is atomic.
+  # count; the history's samples are atomics, so its readers and writers are checked for races all
+  # the same.
   configure build-tsan "-fsanitize=thread -fno-omit-frame-pointer -Wno-tsan"
   cmake --build build-tsan --parallel "$jobs" --target halcyra_tests
+  threaded=(
+    HostAbuse.AutomationThreadWhileProcessing
+    SampleRingBuffer.ConcurrentReadsAreConsistentOrRejected
+    VisualizerThreads.*
+    EditorLifecycle.*
+  )
   TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" build-tsan/tests/halcyra_tests \
-    --gtest_filter='HostAbuse.AutomationThreadWhileProcessing:SampleRingBuffer.ConcurrentReadsAreConsistentOrRejected'
+    --gtest_filter="$(IFS=:; echo "${threaded[*]}")"
   ;;
 *)
   echo "unknown mode $mode" >&2

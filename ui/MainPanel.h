@@ -7,6 +7,9 @@
 #include "ui/controls/StripImageLinearSelector.h"
 #include "ui/controls/StripImageRotary.h"
 #include "ui/controls/StripImageSwitch.h"
+#include "ui/visualizers/EqVisualizationPanel.h"
+#include "ui/visualizers/FreqRangeMeter.h"
+#include "ui/visualizers/SpectrumVisualizer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -32,6 +35,7 @@ public:
 private:
     void timerCallback() override;
 
+    void initEqVisualizationPanel();
     void initBackgroundImage();
     void initLowCutFrequencyControl();
     void initLowCutSlopeControl();
@@ -73,6 +77,10 @@ private:
     std::unique_ptr<StripImageLinearSelector> dspOrderSelectorControl;
     std::unique_ptr<StripImageSwitch> analogEnabledControl;
     std::unique_ptr<StripImageRotary> outputLevelControl;
+    std::unique_ptr<EqVisualizationPanel> eqVisualizationPanel;
+    std::unique_ptr<SpectrumVisualizer> inputSpectrum;
+    std::unique_ptr<SpectrumVisualizer> outputSpectrum;
+    std::unique_ptr<FreqRangeMeter> freqRangeMeter;
     const std::array<float, 4> spectrumRange{20.0f, 20000.0f, -100.0f, 0.0f};
     double lastTimerMs = 0.0;
 

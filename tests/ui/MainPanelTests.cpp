@@ -71,10 +71,18 @@ const Placement placements[] = {
     {"dspOrderSelectorControl", {996, 16, 30, 170}},
     {"analogEnabledControl", {1090, 49, 48, 20}},
     {"outputLevelControl", {1084, 118, 58, 58}},
+    {"inputSpectrum", {80, 31, 277, 138}},
+    {"outputSpectrum", {80, 31, 277, 138}},
+    {"eqVisualizationPanel", {80, 31, 277, 138}},
+    {"freqRangeMeter", {860, 163, 95, 25}},
 };
 
 // Back to front, as built: what lies behind the background shows through its windows.
 const char* const zOrder[] = {
+    "inputSpectrum",
+    "outputSpectrum",
+    "eqVisualizationPanel",
+    "freqRangeMeter",
     "background",
     "infoButton",
     "lowCutFrequencyControl",
@@ -114,10 +122,12 @@ TEST_F(PanelFixture, AResizeStretchesOnlyTheBackground)
 {
     panel->setBounds(0, 0, 700, 333);
     for (const auto& p : placements)
+    {
         if (juce::String(p.id) != "background")
         {
             EXPECT_EQ(child(p.id).getBounds(), p.pixels) << p.id;
         }
+    }
     EXPECT_EQ(child("background").getBounds(), juce::Rectangle<int>(0, 0, 700, 333));
 }
 
