@@ -9,6 +9,11 @@ MainPanel::MainPanel(const StylesStore& stylesStore, AppState& state, std::funct
     : StyledComponent(stylesStore), appState(state)
 {
     // Back to front: what comes first lies behind the background and shows through its windows.
+    show(inputLevelMeter, std::make_unique<LevelMeterViewer>(styles, *appState.inputLevelMonitor),
+         "inputLevelMeter");
+    show(outputLevelMeter, std::make_unique<LevelMeterViewer>(styles, *appState.outputLevelMonitor),
+         "outputLevelMeter");
+    show(optoMeter, std::make_unique<OptoMeterViewer>(styles, *appState.compressorMonitor), "optoMeter");
     initBackgroundImage();
     show(infoButton, std::make_unique<InfoButton>(styles, std::move(onInfo)), "infoButton");
     initLowCutFrequencyControl();
@@ -27,6 +32,7 @@ MainPanel::MainPanel(const StylesStore& stylesStore, AppState& state, std::funct
     initDspOrderSelectorControl();
     initAnalogEnabledControl();
     initOutputLevelControl();
+    initDeEsserMeter();
     startTimer(30);
 }
 
@@ -85,6 +91,10 @@ void MainPanel::resized()
         {dspOrderSelectorControl.get(), dspOrderSelector},
         {analogEnabledControl.get(), analogEnabled},
         {outputLevelControl.get(), outputLevel},
+        {inputLevelMeter.get(), PanelLayout::inputLevelMeter},
+        {outputLevelMeter.get(), PanelLayout::outputLevelMeter},
+        {optoMeter.get(), PanelLayout::optoMeter},
+        {deEsserMeter.get(), PanelLayout::deEsserMeter},
     };
     for (const auto& [child, rect] : places)
         if (child != nullptr)
@@ -238,4 +248,11 @@ void MainPanel::initOutputLevelControl()
 {
     show(outputLevelControl, makeRotary(appState, styles, ParameterIds::outputLevel, "outputLevelStrip", 100),
          "outputLevelControl");
+}
+
+void MainPanel::initDeEsserMeter()
+{
+    show(deEsserMeter,
+         std::make_unique<DESMeterViewer>(styles, *appState.deEsserMonitor, embeddedImage("deEsserLedStrip")),
+         "deEsserMeter");
 }

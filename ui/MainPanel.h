@@ -7,6 +7,9 @@
 #include "ui/controls/StripImageLinearSelector.h"
 #include "ui/controls/StripImageRotary.h"
 #include "ui/controls/StripImageSwitch.h"
+#include "ui/meters/DESMeterViewer.h"
+#include "ui/meters/LevelMeterViewer.h"
+#include "ui/meters/OptoMeterViewer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -49,6 +52,7 @@ private:
     void initDspOrderSelectorControl();
     void initAnalogEnabledControl();
     void initOutputLevelControl();
+    void initDeEsserMeter();
 
     // Shows a new child in front of those added before it.
     template <typename Child>
@@ -73,6 +77,10 @@ private:
     std::unique_ptr<StripImageLinearSelector> dspOrderSelectorControl;
     std::unique_ptr<StripImageSwitch> analogEnabledControl;
     std::unique_ptr<StripImageRotary> outputLevelControl;
+    std::unique_ptr<LevelMeterViewer> inputLevelMeter;
+    std::unique_ptr<LevelMeterViewer> outputLevelMeter;
+    std::unique_ptr<OptoMeterViewer> optoMeter;
+    std::unique_ptr<DESMeterViewer> deEsserMeter;
     const std::array<float, 4> spectrumRange{20.0f, 20000.0f, -100.0f, 0.0f};
     double lastTimerMs = 0.0;
 

@@ -70,10 +70,17 @@ const Placement placements[] = {
     {"dspOrderSelectorControl", {996, 16, 30, 170}},
     {"analogEnabledControl", {1090, 49, 48, 20}},
     {"outputLevelControl", {1084, 118, 58, 58}},
+    {"inputLevelMeter", {36, 26, 24, 149}},
+    {"outputLevelMeter", {1191, 27, 23, 147}},
+    {"optoMeter", {603, 57, 172, 22}},
+    {"deEsserMeter", {617, 138, 150, 18}},
 };
 
 // Back to front, as built: what lies behind the background shows through its windows.
 const char* const zOrder[] = {
+    "inputLevelMeter",
+    "outputLevelMeter",
+    "optoMeter",
     "background",
     "infoButton",
     "lowCutFrequencyControl",
@@ -92,6 +99,7 @@ const char* const zOrder[] = {
     "dspOrderSelectorControl",
     "analogEnabledControl",
     "outputLevelControl",
+    "deEsserMeter",
 };
 } // namespace
 
@@ -114,8 +122,48 @@ TEST_F(PanelFixture, AResizeStretchesOnlyTheBackground)
     panel->setBounds(0, 0, 700, 333);
     for (const auto& p : placements)
         if (juce::String(p.id) != "background")
+        {
             EXPECT_EQ(child(p.id).getBounds(), p.pixels) << p.id;
+        }
     EXPECT_EQ(child("background").getBounds(), juce::Rectangle<int>(0, 0, 700, 333));
+}
+
+// Each meter listens to its own monitor: distinct values on the four show where each one reads.
+TEST_F(PanelFixture, EachMeterShowsItsOwnMonitor)
+{
+    auto& state = processor.getAppState();
+    const double at = juce::Time::getMillisecondCounterHiRes() + 1.0e7;
+    const auto settle = [at](ValueARMonitor<float>& monitor, float value)
+    {
+        monitor.setTargetValue(value, at);
+        monitor.update(at + 1.0e7); // long past every attack time
+        monitor.tick(at + 1.0e7, at + 1.0e7);
+    };
+    settle(*state.inputLevelMonitor, 0.1f);
+    settle(*state.outputLevelMonitor, 0.5f);
+    settle(*state.compressorMonitor, 0.316228f);
+    settle(*state.deEsserMonitor, 1.0f);
+
+    const struct
+    {
+        const char* id;
+        juce::Rectangle<int> mask;
+    } bars[] = {
+        {"inputLevelMeter", {-1, -1, 26, 50}},
+        {"outputLevelMeter", {-1, -1, 25, 15}},
+        {"optoMeter", {-1, -1, 87, 24}},
+    };
+    for (const auto& bar : bars)
+    {
+        auto* meter = dynamic_cast<GradientMeterViewer*>(&child(bar.id));
+        ASSERT_NE(meter, nullptr) << bar.id;
+        EXPECT_EQ(meter->getMaskArea(), bar.mask) << bar.id;
+    }
+
+    // At full level the last LED is lit as well.
+    auto& leds = child("deEsserMeter");
+    const auto drawn = leds.createComponentSnapshot(leds.getLocalBounds());
+    EXPECT_GT(drawn.getPixelAt(141, 9).getAlpha(), 60);
 }
 
 TEST_F(PanelFixture, TheFirstTickCountsAsOnePeriodAndLaterOnesMeasure)
