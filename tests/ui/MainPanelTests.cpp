@@ -188,7 +188,8 @@ TEST_F(PanelFixture, TheTimerStopsBeforeAnyChildGoes)
         bool timerRanDuringDeletion = false;
     };
 
-    auto& timer = static_cast<juce::Timer&>(*panel);
+    // The panel's timer is a private base: only a C-style cast reaches it from outside.
+    auto& timer = (juce::Timer&)*panel;
     EXPECT_TRUE(timer.isTimerRunning());
     Watch watch(timer);
     for (auto* c : panel->getChildren())
