@@ -25,7 +25,8 @@ struct PanelFixture : ::testing::Test
 
     ~PanelFixture() override
     {
-        panel->setLookAndFeel(nullptr);
+        if (panel != nullptr)
+            panel->setLookAndFeel(nullptr);
         panel.reset();
     }
 
