@@ -5,17 +5,13 @@
 LedMeterViewer::LedMeterViewer(const StylesStore& stylesStore, ValueARMonitor<float>& valueMonitor,
                                juce::Image strip, int leds, int frames, LedOrientation direction,
                                bool stackedVertically, bool reversed)
-    : ValueMonitorViewer(valueMonitor), StyledComponent(stylesStore), ledStrip(std::move(strip)),
-      ledCount(leds), framesPerLed(frames), orientation(direction),
-      framesStackedVertically(stackedVertically), reverseFrames(reversed),
-      ledScale(styles.dimension(StyleDimension::scale))
+    : ValueMonitorViewer(valueMonitor), StyledComponent(stylesStore),
+      ledStrip(std::move(strip), frames, stackedVertically), ledCount(leds), framesPerLed(frames),
+      orientation(direction), framesStackedVertically(stackedVertically), reverseFrames(reversed),
+      ledScale(styles.dimension(StyleDimension::scale)),
+      // Without frames, or with a strip too small for them, every frame is 0 x 0 and nothing is drawn.
+      frameHeight(ledStrip.getFrameBounds().getHeight()), frameWidth(ledStrip.getFrameBounds().getWidth())
 {
-    // Without frames or without an image every frame stays 0 x 0 and nothing is drawn.
-    if (framesPerLed > 0 && ledStrip.isValid())
-    {
-        frameWidth = framesStackedVertically ? ledStrip.getWidth() : ledStrip.getWidth() / framesPerLed;
-        frameHeight = framesStackedVertically ? ledStrip.getHeight() / framesPerLed : ledStrip.getHeight();
-    }
 }
 
 LedMeterViewer::~LedMeterViewer() = default;
@@ -72,27 +68,16 @@ void LedMeterViewer::drawLed(juce::Graphics& g, int index, juce::Rectangle<float
     const float e = static_cast<float>(framesPerLed - 1) * fill;
     const int k = static_cast<int>(std::floor(static_cast<double>(e)));
     const float t = e - static_cast<float>(k);
+    const auto frameAt = [this](int frame) { return reverseFrames ? framesPerLed - 1 - frame : frame; };
     if (1.0f - t > 0.0f)
     {
         g.setOpacity(1.0f - t);
-        drawFrame(g, k, destination);
+        ledStrip.drawFrame(g, frameAt(k), destination);
     }
     if (t > 0.0f)
     {
         g.setOpacity(t);
-        drawFrame(g, static_cast<int>(std::ceil(e)), destination);
+        ledStrip.drawFrame(g, frameAt(static_cast<int>(std::ceil(e))), destination);
     }
     g.setOpacity(1.0f);
-}
-
-// TODO(lead): draw through the controls' shared strip-frame helper once it lands.
-void LedMeterViewer::drawFrame(juce::Graphics& g, int frame, juce::Rectangle<int> destination) const
-{
-    const int position = reverseFrames ? framesPerLed - 1 - frame : frame;
-    const juce::Rectangle<int> source =
-        framesStackedVertically ? juce::Rectangle<int>(0, position * frameHeight, frameWidth, frameHeight)
-                                : juce::Rectangle<int>(position * frameWidth, 0, frameWidth, frameHeight);
-    g.drawImage(ledStrip, destination.getX(), destination.getY(), destination.getWidth(),
-                destination.getHeight(), source.getX(), source.getY(), source.getWidth(), source.getHeight(),
-                false);
 }

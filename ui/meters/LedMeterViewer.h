@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/StyledComponent.h"
+#include "ui/controls/StripFrame.h"
 #include "ui/meters/ValueMonitorViewer.h"
 
 // The direction in which the LED index grows.
@@ -31,7 +32,7 @@ public:
     void drawLed(juce::Graphics& g, int index, juce::Rectangle<float> bounds) const;
 
 protected:
-    juce::Image ledStrip;
+    StripFrame ledStrip;
     int ledCount;
     int framesPerLed;
     LedOrientation orientation;
@@ -40,11 +41,9 @@ protected:
     float minDecibels = -60.0f;
     float maxDecibels = 0.0f;
     float ledScale;
-    int frameHeight = 0;
-    int frameWidth = 0;
+    int frameHeight;
+    int frameWidth;
 
 private:
-    void drawFrame(juce::Graphics& g, int frame, juce::Rectangle<int> destination) const;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(LedMeterViewer)
 };
