@@ -36,6 +36,7 @@ thread)
     HostAbuse.AutomationThreadWhileProcessing
     SampleRingBuffer.ConcurrentReadsAreConsistentOrRejected
     VisualizerThreads.*
+    MeterThreads.*
     EditorLifecycle.*
   )
   TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" build-tsan/tests/halcyra_tests \

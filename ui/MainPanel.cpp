@@ -1,14 +1,18 @@
 #include "ui/MainPanel.h"
 
 #include "engine/ParameterIds.h"
-#include "ui/PanelLayout.h"
-
 #include "ui/EmbeddedImage.h"
+#include "ui/PanelLayout.h"
 
 MainPanel::MainPanel(const StylesStore& stylesStore, AppState& state, std::function<void()> onInfo)
     : StyledComponent(stylesStore), appState(state)
 {
     // Back to front: what comes first lies behind the background and shows through its windows.
+    show(inputLevelMeter, std::make_unique<LevelMeterViewer>(styles, *appState.inputLevelMonitor),
+         "inputLevelMeter");
+    show(outputLevelMeter, std::make_unique<LevelMeterViewer>(styles, *appState.outputLevelMonitor),
+         "outputLevelMeter");
+    show(optoMeter, std::make_unique<OptoMeterViewer>(styles, *appState.compressorMonitor), "optoMeter");
     if (appState.inputRingBuffer != nullptr)
         show(inputSpectrum,
              std::make_unique<SpectrumVisualizer>(styles, *appState.inputRingBuffer,
@@ -39,6 +43,7 @@ MainPanel::MainPanel(const StylesStore& stylesStore, AppState& state, std::funct
     initDspOrderSelectorControl();
     initAnalogEnabledControl();
     initOutputLevelControl();
+    initDeEsserMeter();
     startTimer(30);
 }
 
@@ -97,6 +102,10 @@ void MainPanel::resized()
         {dspOrderSelectorControl.get(), dspOrderSelector},
         {analogEnabledControl.get(), analogEnabled},
         {outputLevelControl.get(), outputLevel},
+        {inputLevelMeter.get(), PanelLayout::inputLevelMeter},
+        {outputLevelMeter.get(), PanelLayout::outputLevelMeter},
+        {optoMeter.get(), PanelLayout::optoMeter},
+        {deEsserMeter.get(), PanelLayout::deEsserMeter},
         {inputSpectrum.get(), spectrum},
         {outputSpectrum.get(), spectrum},
         {eqVisualizationPanel.get(), spectrum},
@@ -279,4 +288,11 @@ void MainPanel::initOutputLevelControl()
 {
     show(outputLevelControl, makeRotary(appState, styles, ParameterIds::outputLevel, "outputLevelStrip", 100),
          "outputLevelControl");
+}
+
+void MainPanel::initDeEsserMeter()
+{
+    show(deEsserMeter,
+         std::make_unique<DESMeterViewer>(styles, *appState.deEsserMonitor, embeddedImage("deEsserLedStrip")),
+         "deEsserMeter");
 }

@@ -7,6 +7,9 @@
 #include "ui/controls/StripImageLinearSelector.h"
 #include "ui/controls/StripImageRotary.h"
 #include "ui/controls/StripImageSwitch.h"
+#include "ui/meters/DESMeterViewer.h"
+#include "ui/meters/LevelMeterViewer.h"
+#include "ui/meters/OptoMeterViewer.h"
 #include "ui/visualizers/EqVisualizationPanel.h"
 #include "ui/visualizers/FreqRangeMeter.h"
 #include "ui/visualizers/SpectrumVisualizer.h"
@@ -53,6 +56,7 @@ private:
     void initDspOrderSelectorControl();
     void initAnalogEnabledControl();
     void initOutputLevelControl();
+    void initDeEsserMeter();
 
     // Shows a new child in front of those added before it.
     template <typename Child>
@@ -77,6 +81,10 @@ private:
     std::unique_ptr<StripImageLinearSelector> dspOrderSelectorControl;
     std::unique_ptr<StripImageSwitch> analogEnabledControl;
     std::unique_ptr<StripImageRotary> outputLevelControl;
+    std::unique_ptr<LevelMeterViewer> inputLevelMeter;
+    std::unique_ptr<LevelMeterViewer> outputLevelMeter;
+    std::unique_ptr<OptoMeterViewer> optoMeter;
+    std::unique_ptr<DESMeterViewer> deEsserMeter;
     std::unique_ptr<EqVisualizationPanel> eqVisualizationPanel;
     std::unique_ptr<SpectrumVisualizer> inputSpectrum;
     std::unique_ptr<SpectrumVisualizer> outputSpectrum;
