@@ -12,10 +12,8 @@ Editor::Editor(Processor& processor, AppState& appState) : juce::AudioProcessorE
     setLookAndFeel(&lookAndFeel);
     initMainPanel(appState);
 
-    const int width = static_cast<int>(std::lroundf(styles.dimension(StyleDimension::mainPanelWidth) *
-                                                    styles.dimension(StyleDimension::scale)));
-    const int height = static_cast<int>(std::lroundf(styles.dimension(StyleDimension::mainPanelHeight) *
-                                                     styles.dimension(StyleDimension::scale)));
+    const int width = styles.toPixels(styles.dimension(StyleDimension::mainPanelWidth));
+    const int height = styles.toPixels(styles.dimension(StyleDimension::mainPanelHeight));
     mainPanel->setBounds(0, 0, width, height);
     setSize(width, height);
 }

@@ -58,6 +58,5 @@ TEST(Editor, ClosingDetachesTheLookAndFeelBeforeThePanelGoes)
     EXPECT_TRUE(controlWatch.deleted);
     // Where JUCE's assertions are compiled in (the sanitizer build), a look-and-feel deleted while
     // in use would say so here.
-    for (const auto& line : log.lines)
-        EXPECT_FALSE(line.contains("JUCE Assertion failure")) << line;
+    EXPECT_TRUE(log.juceAssertions.isEmpty()) << log.juceAssertions.joinIntoString("\n");
 }
