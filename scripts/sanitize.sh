@@ -27,11 +27,12 @@ address)
   ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)" --label-exclude ardour
   ;;
 thread)
-  # TSan does not model the sample history's fences; the automation test has no history reader.
+  # TSan does not model the sample history's fences; these tests have no history reader. The
+  # latency tests run the audio on a thread of its own while the test reads what the host sees.
   configure build-tsan "-fsanitize=thread -fno-omit-frame-pointer -Wno-tsan"
   cmake --build build-tsan --parallel "$jobs" --target halcyra_tests
   TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
-    build-tsan/tests/halcyra_tests --gtest_filter='HostAbuse.AutomationThreadWhileProcessing'
+    build-tsan/tests/halcyra_tests --gtest_filter='HostAbuse.AutomationThreadWhileProcessing:ProcessorLatency.*'
   ;;
 *)
   echo "unknown mode $mode" >&2
