@@ -19,7 +19,8 @@ configure() {
 
 case "$mode" in
 address)
-  configure build-asan "-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+  # float-cast-overflow is not part of g++'s undefined: a float out of an int's range is undefined too.
+  configure build-asan "-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer"
   cmake --build build-asan --parallel "$jobs"
   export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

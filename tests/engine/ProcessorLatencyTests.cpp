@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -195,11 +197,11 @@ TEST(ProcessorLatency, ImpulsesLandAtTheLatencyWhateverTheBlockLengthsInEveryOrd
                 done.store(true);
             });
         int hostView = 0;
-        while (!done.load())
+        do
         {
             hostView = p.getLatencySamples();
             std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
+        } while (!done.load());
         audio.join();
 
         EXPECT_FALSE(host.anyFrom(audioThread)) << "the host was called back on the audio thread";
