@@ -150,6 +150,8 @@ TEST(DeEsserStep5, MonitorShowsTheTargetWhileTheGainReleases)
     DeEsserFixture f;
     setParameter(f.state, ParameterIds::deEsserReduction, 0.28f);
     f.prepare(256);
+    ASSERT_FALSE(f.reports.empty());
+    const int latency = f.reports.back();
     for (int b = 0; b < 4; ++b)
         f.run(10000.0f, 256);
     EXPECT_NEAR(f.state.deEsserMonitor->getTargetValue(), 0.79983f, 1e-4f);
@@ -162,6 +164,8 @@ TEST(DeEsserStep5, MonitorShowsTheTargetWhileTheGainReleases)
         return std::sqrt(sum / static_cast<double>(samples.size()));
     };
     const double toneLevel = 0.5 / std::sqrt(2.0);
+    // The first block of the lower tone comes out a latency later, in the block after it.
+    f.run(1000.0f, latency + 1);
     const double releasingLevel = level(f.run(1000.0f, 256));
     EXPECT_EQ(f.state.deEsserMonitor->getTargetValue(), 0.0f);
     EXPECT_LT(releasingLevel, 0.6 * toneLevel) << "the gain is still on its way back";
@@ -170,5 +174,6 @@ TEST(DeEsserStep5, MonitorShowsTheTargetWhileTheGainReleases)
     const long start = f.time;
     const auto out = f.run(1000.0f, 256);
     for (int i = 0; i < 256; ++i)
-        ASSERT_NEAR(out[size_t(i)], tone(1000.0f, start + i), 1e-4f) << "back at full gain, sample " << i;
+        ASSERT_NEAR(out[size_t(i)], tone(1000.0f, start + i - latency), 1e-4f)
+            << "back at full gain, sample " << i;
 }
