@@ -13,7 +13,7 @@ struct AppState;
 
 // The de-esser: turns a whole 256-sample analysis block down by how far its crossover band stands
 // out of its spectrum, or with "Isolate De-essed" on lets the user hear only what it takes away.
-// Reports the delay of its block adapter as its latency.
+// Reports the delay of its block adapter as its latency, once per prepare.
 class DeEsserStep5 : public AudioProcessingStep
 {
 public:
@@ -25,12 +25,13 @@ public:
     void reset() override;
 
     static constexpr int analysisBlockSize = DeEsserDetector::fftSize;
+    static constexpr int latency = FixedBlockAdapter::latencyFor(analysisBlockSize);
 
 private:
     using Smoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 
     void updateSmootherTargets();
-    void updateFftResources(int maximumBlockSize, int numChannels);
+    void updateFftResources(int numChannels);
     void processFixedBlock(juce::AudioBuffer<float>& block);
 
     AppState* appState;

@@ -70,7 +70,7 @@ TEST_F(PipelineFixture, RefusedPreparesPassAudioUntouched)
         reports.clear();
         pipeline.prepare(c.rate, 512, c.channels);
         EXPECT_FALSE(pipeline.getIsPrepared());
-        EXPECT_TRUE(reports.empty());
+        EXPECT_EQ(reports, std::vector<int>{0}) << "the audio passes undelayed";
 
         state.inputLevelMonitor->setTargetValue(0.7f);
         expectAudioUntouched(pipeline, 512);
