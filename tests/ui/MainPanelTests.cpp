@@ -235,9 +235,13 @@ TEST(EditorLifecycle, OpenAndCloseWhileAudioAndAutomationRun)
         [&]
         {
             juce::Random random(7);
+            // A host's automation: every parameter about once a millisecond.
             while (running.load())
+            {
                 for (auto* parameter : processor.getParameters())
                     parameter->setValueNotifyingHost(random.nextFloat());
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
         });
 
     for (int i = 0; i < 20; ++i)
