@@ -49,6 +49,28 @@ inline void fillVoiceLike(juce::AudioBuffer<float>& buffer, double sampleRate, j
         }
 }
 
+// Two seconds of a voice-like signal: a low fundamental, a mid formant and sibilant bursts. The
+// benchmarks time the plug-in on it and the output references were recorded from it: keep it as it is.
+inline juce::AudioBuffer<float> voiceInput(double sampleRate, int channels = 2)
+{
+    const int length = static_cast<int>(2.0 * sampleRate);
+    juce::AudioBuffer<float> input(channels, length);
+    juce::Random random(1);
+    const double twoPi = juce::MathConstants<double>::twoPi;
+    for (int i = 0; i < length; ++i)
+    {
+        const double t = i / sampleRate;
+        const double envelope = 0.6 + 0.4 * std::sin(twoPi * 3.0 * t);
+        const bool sibilant = std::fmod(t, 0.5) > 0.4;
+        const double v =
+            envelope * (0.5 * std::sin(twoPi * 140.0 * t) + 0.25 * std::sin(twoPi * 1900.0 * t)) +
+            (sibilant ? 0.2 * (random.nextDouble() * 2.0 - 1.0) : 0.0);
+        for (int ch = 0; ch < channels; ++ch)
+            input.setSample(ch, i, static_cast<float>(0.7 * v));
+    }
+    return input;
+}
+
 inline bool allFinite(const juce::AudioBuffer<float>& buffer)
 {
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
