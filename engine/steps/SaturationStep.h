@@ -1,13 +1,12 @@
 #pragma once
 
 #include "engine/steps/AudioProcessingStep.h"
+#include "engine/steps/Oversampler.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <cmath>
-#include <memory>
-#include <vector>
 
 // The Analog stage: a soft curve at four times the sample rate and two gentle tone shelves, faded
 // in and out by the switch. The oversampler runs, and its latency counts, in both positions.
@@ -21,7 +20,12 @@ public:
     void processInPlace(juce::AudioBuffer<float>& buffer) override;
     void reset() override;
 
+    // The curve as the C library's tanh gives it: the reference that the fast curve is held to.
     float saturate(float sample, float amountNow) const;
+    // The curve on four samples with four amounts, through FastTanh; with useLibraryTanh it is
+    // saturate, lane by lane, and the step's output is what it always was, bit for bit.
+    SimdLanes::Lanes saturate(SimdLanes::Lanes samples, SimdLanes::Lanes amounts) const;
+    void useLibraryTanh(bool shouldUse) { libraryTanh = shouldUse; }
     void updateToneFilters(float amountNow);
 
     float getAmount() const { return amount.getCurrentValue(); }
@@ -31,8 +35,7 @@ public:
         return *highToneFilter.state;
     }
 
-    static constexpr int oversamplingStages = 2;
-    static constexpr int oversamplingFactor = 1 << oversamplingStages;
+    static constexpr int oversamplingFactor = Oversampler::factor;
     static constexpr float amountWhenEnabled = 0.4f;
     static constexpr float lowToneFrequency = 70.0f;
     static constexpr float lowToneQ = 0.707f;
@@ -57,8 +60,8 @@ private:
     double sampleRate = 0.0;
     int numChannels = 0;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> amount;
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    Oversampler oversampler;
     ToneFilter lowToneFilter;
     ToneFilter highToneFilter;
-    std::vector<float> amountBuffer;
+    bool libraryTanh = false;
 };

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "engine/steps/SimdLanes.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <vector>
+
+// Four times oversampling as JUCE's dsp::Oversampling does it with two half-band polyphase IIR
+// stages at maximum quality and integer latency: the same allpass coefficients, the same arithmetic
+// in the same order, the same fractional delay, so the same output bit for bit. It runs the four
+// filter passes sample by sample instead of stage by stage, with a channel pair's memories in
+// registers: both channels and both polyphase paths of a stage share one SIMD register, and the
+// oversampled samples never leave the registers between up- and down-sampling.
+class Oversampler
+{
+public:
+    using Lanes = SimdLanes::Lanes;
+    static constexpr int factor = 4;
+
+    // Sizes the memories for the channel count and clears them.
+    void prepare(int numChannels);
+    void reset();
+
+    // JUCE's whole-sample latency for this configuration, in samples at the base rate.
+    static int getLatencyInSamples();
+
+    // Oversamples frames start to start + numFrames - 1 of every channel of the block, hands the
+    // oversampled samples to process (Lanes&, int index) and writes the down-sampled result back in
+    // place. Each call of process gets two oversampled samples of a channel pair: lanes 0 and 1 hold
+    // oversampled sample `index` of the two channels, lanes 2 and 3 sample index + 1; index counts
+    // from 0 at `start`. A block may be worked in several calls; finishBlock ends it.
+    template <typename Process>
+    void process(float* const* channels, int numChannels, int start, int numFrames,
+                 Process&& processOversampled);
+
+    // JUCE clears denormal-sized filter memories once per block, after all of it.
+    void finishBlock();
+
+private:
+    // Allpass sections that both polyphase paths run ({direct, direct, delayed, delayed} lanes), and
+    // whether the direct path runs one more.
+    template <int both, bool extraDirect> struct Sections
+    {
+        static constexpr int count = both + (extraDirect ? 1 : 0);
+        std::array<Lanes, count> memory;
+    };
+
+    struct PairState
+    {
+        Sections<3, true> up0;         // base rate to twice
+        Sections<2, true> up1;         // twice to four times
+        Sections<2, false> down1;      // four times to twice
+        Sections<3, false> down0;      // twice to base rate
+        Lanes down1Held, down0Held;    // the delayed path's last output, in lanes 2 and 3
+        Lanes delayInput, delayOutput; // the fractional delay's last input and output
+    };
+
+    struct Design;
+    static const Design& design();
+
+    template <int both, bool extraDirect>
+    static Lanes runSections(Lanes x, Sections<both, extraDirect>& sections, const Lanes* alphas);
+    template <typename Process>
+    static void processPair(PairState& state, float* left, float* right, int start, int numFrames,
+                            Process& processOversampled);
+
+    std::vector<PairState> pairs;
+};
+
+struct Oversampler::Design
+{
+    std::array<Lanes, Sections<3, true>::count> up0;
+    std::array<Lanes, Sections<2, true>::count> up1;
+    std::array<Lanes, Sections<2, false>::count> down1;
+    std::array<Lanes, Sections<3, false>::count> down0;
+    bool hasFractionalDelay = false;
+    float delayAlpha = 0.0f;
+    int latency = 0;
+};
+
+template <int both, bool extraDirect>
+inline Oversampler::Lanes Oversampler::runSections(Lanes x, Sections<both, extraDirect>& sections,
+                                                   const Lanes* alphas)
+{
+    for (int n = 0; n < Sections<both, extraDirect>::count; ++n)
+    {
+        auto& memory = sections.memory[static_cast<size_t>(n)];
+        const Lanes alpha = alphas[n];
+        const Lanes output = alpha * x + memory;
+        memory = x - alpha * output;
+        // The direct path's extra section leaves the delayed path's lanes as they were.
+        x = extraDirect && n == both ? SimdLanes::lowOfFirst(output, x) : output;
+    }
+    return x;
+}
+
+template <typename Process>
+void Oversampler::processPair(PairState& pair, float* left, float* right, int start, int numFrames,
+                              Process& processOversampled)
+{
+    const Design& d = design();
+    const Lanes half = Lanes::expand(0.5f);
+    const Lanes alpha = Lanes::expand(d.delayAlpha);
+    PairState s = pair;
+    for (int i = 0; i < numFrames; ++i)
+    {
+        const int frame = start + i;
+        const Lanes input = SimdLanes::pair(left[frame], right != nullptr ? right[frame] : 0.0f);
+
+        // Up: the direct path gives the even sample at twice the rate, the delayed path the odd one;
+        // then each of those gives two at four times the rate.
+        const Lanes twice = runSections(input, s.up0, d.up0.data());
+        Lanes early = runSections(SimdLanes::lowTwice(twice), s.up1, d.up1.data());
+        Lanes late = runSections(SimdLanes::highTwice(twice), s.up1, d.up1.data());
+
+        processOversampled(early, 4 * i);
+        processOversampled(late, 4 * i + 2);
+
+        // Down: each path filters its own phase and the output averages the direct path's result
+        // with the delayed path's previous one.
+        const Lanes earlyPaths = runSections(early, s.down1, d.down1.data());
+        const Lanes earlyTwice = (SimdLanes::highTwice(s.down1Held) + earlyPaths) * half;
+        const Lanes latePaths = runSections(late, s.down1, d.down1.data());
+        const Lanes lateTwice = (SimdLanes::highTwice(earlyPaths) + latePaths) * half;
+        s.down1Held = latePaths;
+
+        const Lanes basePaths =
+            runSections(SimdLanes::lowHalves(earlyTwice, lateTwice), s.down0, d.down0.data());
+        Lanes output = (SimdLanes::highTwice(s.down0Held) + basePaths) * half;
+        s.down0Held = basePaths;
+
+        // First-order Thiran allpass: the fractional part of the latency.
+        if (d.hasFractionalDelay)
+        {
+            const Lanes delayed = s.delayInput + alpha * (output - s.delayOutput);
+            s.delayInput = output;
+            s.delayOutput = delayed;
+            output = delayed;
+        }
+
+        left[frame] = SimdLanes::lane(output, 0);
+        if (right != nullptr)
+            right[frame] = SimdLanes::lane(output, 1);
+    }
+    pair = s;
+}
+
+template <typename Process>
+void Oversampler::process(float* const* channels, int numChannels, int start, int numFrames,
+                          Process&& processOversampled)
+{
+    for (size_t p = 0; p < pairs.size() && 2 * static_cast<int>(p) < numChannels; ++p)
+    {
+        const int first = 2 * static_cast<int>(p);
+        processPair(pairs[p], channels[first], first + 1 < numChannels ? channels[first + 1] : nullptr, start,
+                    numFrames, processOversampled);
+    }
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+// Four floats in one of JUCE's SIMD registers, and the few lane moves the kernels need. Each lane
+// does exactly the arithmetic a scalar float would, so a kernel that runs two channels (or two
+// filter paths) side by side gives the same bits as running them one by one. The moves are written
+// as plain element copies through aligned arrays, which the compiler turns into register shuffles.
+struct SimdLanes
+{
+    using Lanes = juce::dsp::SIMDRegister<float>;
+    static constexpr int size = 4;
+
+    static Lanes of(float v0, float v1, float v2, float v3)
+    {
+        alignas(16) const float values[size] = {v0, v1, v2, v3};
+        return Lanes::fromRawArray(values);
+    }
+
+    // {left, right, left, right}
+    static Lanes pair(float left, float right) { return of(left, right, left, right); }
+
+    static float lane(Lanes v, int index) { return v.get(static_cast<size_t>(index)); }
+
+    // {a0, a1, a0, a1}
+    static Lanes lowTwice(Lanes a) { return pick(a, a, 0, 1, 0, 1); }
+    // {a2, a3, a2, a3}
+    static Lanes highTwice(Lanes a) { return pick(a, a, 2, 3, 2, 3); }
+    // {a0, a1, b0, b1}
+    static Lanes lowHalves(Lanes a, Lanes b) { return pick(a, b, 0, 1, 0, 1); }
+    // {a0, a1, b2, b3}
+    static Lanes lowOfFirst(Lanes a, Lanes b) { return pick(a, b, 0, 1, 2, 3); }
+
+    static Lanes divide(Lanes a, Lanes b)
+    {
+        alignas(16) float x[size], y[size];
+        a.copyToRawArray(x);
+        b.copyToRawArray(y);
+        for (int i = 0; i < size; ++i)
+            x[i] /= y[i];
+        return Lanes::fromRawArray(x);
+    }
+
+    // mask ? a : b, lane by lane.
+    static Lanes select(Lanes::vMaskType mask, Lanes a, Lanes b)
+    {
+        alignas(16) float x[size], y[size];
+        alignas(16) Lanes::MaskType m[size];
+        a.copyToRawArray(x);
+        b.copyToRawArray(y);
+        mask.copyToRawArray(m);
+        for (int i = 0; i < size; ++i)
+            x[i] = m[i] != 0 ? x[i] : y[i];
+        return Lanes::fromRawArray(x);
+    }
+
+    // JUCE's snapToZero lane by lane: anything from -1e-8 to 1e-8, and a NaN, becomes 0.
+    static Lanes snapToZero(Lanes v)
+    {
+        const auto keep =
+            Lanes::lessThan(v, Lanes::expand(-1.0e-8f)) | Lanes::greaterThan(v, Lanes::expand(1.0e-8f));
+        return v & keep;
+    }
+
+private:
+    // {a[i0], a[i1], b[i2], b[i3]}
+    static Lanes pick(Lanes a, Lanes b, int i0, int i1, int i2, int i3)
+    {
+        alignas(16) float x[size], y[size], z[size];
+        a.copyToRawArray(x);
+        b.copyToRawArray(y);
+        z[0] = x[i0];
+        z[1] = x[i1];
+        z[2] = y[i2];
+        z[3] = y[i3];
+        return Lanes::fromRawArray(z);
+    }
+};
