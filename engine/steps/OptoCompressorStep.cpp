@@ -4,14 +4,24 @@
 #include "engine/ParameterIds.h"
 #include "engine/steps/StepConventions.h"
 
+#include <cmath>
+
+namespace
+{
+// BallisticsFilter's smoothing factor for a time in milliseconds.
+float ballisticsFactor(double sampleRate, float timeMs)
+{
+    const double expFactor = -2.0 * juce::MathConstants<double>::pi * 1000.0 / sampleRate;
+    return timeMs < 1.0e-3f ? 0.0f : static_cast<float>(std::exp(expFactor / timeMs));
+}
+} // namespace
+
 OptoCompressorStep::OptoCompressorStep(AppState& state)
     : appState(state),
       compressorThreshold(state.parameters.getRawParameterValue(ParameterIds::compressorThreshold)),
       compressorOutputGain(state.parameters.getRawParameterValue(ParameterIds::compressorOutputGain))
 {
-    compressor.setRatio(3.0f);
-    compressor.setAttack(10.0f);
-    compressor.setRelease(60.0f);
+    setThreshold(0.0f);
 }
 
 void OptoCompressorStep::updateSmootherTargets()
@@ -20,20 +30,29 @@ void OptoCompressorStep::updateSmootherTargets()
     outputGainSmoother.setTargetValue(StepConventions::dbToGain(compressorOutputGain));
 }
 
+// As dsp::Compressor::update does it.
+void OptoCompressorStep::setThreshold(float thresholdDb)
+{
+    threshold = juce::Decibels::decibelsToGain(thresholdDb, -200.0f);
+    thresholdInverse = 1.0f / threshold;
+}
+
 void OptoCompressorStep::prepare(const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate;
     StepConventions::prepareSmoothers(
         sampleRate, [this] { updateSmootherTargets(); }, thresholdSmoother, outputGainSmoother);
-    compressor.setThreshold(thresholdSmoother.getCurrentValue());
-    compressor.prepare(spec);
+    setThreshold(thresholdSmoother.getCurrentValue());
+    attackFactor = ballisticsFactor(sampleRate, attackMs);
+    releaseFactor = ballisticsFactor(sampleRate, releaseMs);
+    envelopes.assign(spec.numChannels, 0.0f);
     inputPeaks.assign(spec.numChannels, 0.0f);
     reset();
 }
 
 void OptoCompressorStep::reset()
 {
-    compressor.reset();
+    std::fill(envelopes.begin(), envelopes.end(), 0.0f);
 }
 
 float OptoCompressorStep::clipToFullScale(float sample)
@@ -47,15 +66,9 @@ float OptoCompressorStep::clipToFullScale(float sample)
 void OptoCompressorStep::processInPlace(juce::AudioBuffer<float>& buffer)
 {
     const int numChannels = buffer.getNumChannels();
-    const int numSamples = buffer.getNumSamples();
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        auto* samples = buffer.getWritePointer(ch);
-        for (int i = 0; i < numSamples; ++i)
-            samples[i] = clipToFullScale(samples[i]);
-    }
-
-    StepConventions::forEachSubBlock(numSamples, [&](int start, int length)
+    // The whole block is clipped before any compressing; clipping each sub-block as it comes is the
+    // same, since nothing looks ahead.
+    StepConventions::forEachSubBlock(buffer.getNumSamples(), [&](int start, int length)
                                      { processSubBlock(start, length, numChannels, buffer); });
 }
 
@@ -66,26 +79,50 @@ void OptoCompressorStep::processSubBlock(int start, int length, int numChannels,
     const bool thresholdRamping = thresholdSmoother.isSmoothing();
     const float startGain = outputGainSmoother.getCurrentValue();
     const float endGain = outputGainSmoother.skip(length);
-    const float threshold = thresholdSmoother.skip(length);
+    const float thresholdDb = thresholdSmoother.skip(length);
     if (thresholdRamping)
-        compressor.setThreshold(threshold);
+        setThreshold(thresholdDb);
 
-    for (int ch = 0; ch < numChannels; ++ch)
-        inputPeaks[static_cast<size_t>(ch)] = buffer.getMagnitude(ch, start, length);
+    // The make-up gain as AudioBuffer::applyGainRamp applies it: a constant 1 changes nothing, a
+    // constant 0 clears, otherwise a multiply by a gain stepping from the start value.
+    const bool constantGain = startGain == endGain;
+    const float increment = (endGain - startGain) / static_cast<float>(length);
 
     // Silence still runs through the compressor so that its envelope keeps releasing.
     float gainReduction = 1.0f;
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        auto* samples = buffer.getWritePointer(ch, start);
+        float* samples = buffer.getWritePointer(ch, start);
+        float envelope = envelopes[static_cast<size_t>(ch)];
+        float inputPeak = 0.0f, outputPeak = 0.0f, gain = startGain;
         for (int i = 0; i < length; ++i)
-            samples[i] = compressor.processSample(ch, samples[i]);
+        {
+            const float x = clipToFullScale(samples[i]);
+            const float level = std::abs(x);
+            inputPeak = juce::jmax(inputPeak, level);
 
-        const float inputPeak = inputPeaks[static_cast<size_t>(ch)];
+            // BallisticsFilter (peak), then the compressor's gain law.
+            envelope = level + (level > envelope ? attackFactor : releaseFactor) * (envelope - level);
+            const float compressed =
+                (envelope < threshold ? 1.0f : std::pow(envelope * thresholdInverse, gainExponent)) * x;
+            outputPeak = juce::jmax(outputPeak, std::abs(compressed));
+
+            if (!constantGain)
+            {
+                samples[i] = compressed * gain;
+                gain += increment;
+            }
+            else if (startGain == 0.0f)
+                samples[i] = 0.0f;
+            else if (startGain != 1.0f)
+                samples[i] = compressed * startGain;
+            else
+                samples[i] = compressed;
+        }
+        envelopes[static_cast<size_t>(ch)] = envelope;
+        inputPeaks[static_cast<size_t>(ch)] = inputPeak;
         if (inputPeak > 0.0f)
-            gainReduction = juce::jmin(gainReduction, buffer.getMagnitude(ch, start, length) / inputPeak);
+            gainReduction = juce::jmin(gainReduction, outputPeak / inputPeak);
     }
     appState.compressorMonitor->setTargetValue(gainReduction);
-
-    buffer.applyGainRamp(start, length, startGain, endGain);
 }

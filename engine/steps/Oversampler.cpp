@@ -100,7 +100,6 @@ void Oversampler::reset()
 
 void Oversampler::finishBlock()
 {
-#if JUCE_DSP_ENABLE_SNAP_TO_ZERO
     const auto snap = [](auto& sections)
     {
         for (auto& memory : sections.memory)
@@ -113,5 +112,4 @@ void Oversampler::finishBlock()
         snap(pair.down1);
         snap(pair.down0);
     }
-#endif
 }

@@ -31,10 +31,12 @@ void SaturationStep::updateToneFilters(float amountNow)
 {
     using Maker = juce::dsp::IIR::ArrayCoefficients<float>;
     // Assigning the array reuses the shared set's storage, so fades make no allocation.
-    *lowToneFilter.state =
+    lowToneCoefficients =
         Maker::makeLowShelf(sampleRate, lowToneFrequency, lowToneQ, (lowToneGain - 1.0f) * amountNow + 1.0f);
-    *highToneFilter.state = Maker::makeHighShelf(sampleRate, highToneFrequency, highToneQ,
-                                                 (highToneGain - 1.0f) * amountNow + 1.0f);
+    highToneCoefficients = Maker::makeHighShelf(sampleRate, highToneFrequency, highToneQ,
+                                                (highToneGain - 1.0f) * amountNow + 1.0f);
+    lowToneFilter.setCoefficients(lowToneCoefficients);
+    highToneFilter.setCoefficients(highToneCoefficients);
 }
 
 void SaturationStep::prepare(const juce::dsp::ProcessSpec& spec)
@@ -49,8 +51,8 @@ void SaturationStep::prepare(const juce::dsp::ProcessSpec& spec)
     amount.reset(StepConventions::rampLengthSamples(oversamplingFactor * sampleRate));
     amount.setCurrentAndTargetValue(amountTarget());
 
-    lowToneFilter.prepare(spec);
-    highToneFilter.prepare(spec);
+    lowToneFilter.prepare(numChannels);
+    highToneFilter.prepare(numChannels);
     updateToneFilters(amount.getCurrentValue());
     reset();
 }
@@ -132,8 +134,6 @@ void SaturationStep::processInPlace(juce::AudioBuffer<float>& buffer)
         return;
     if (rampingAtStart)
         updateToneFilters(amountAtEnd);
-    juce::dsp::AudioBlock<float> block(buffer);
-    const juce::dsp::ProcessContextReplacing<float> context(block);
-    lowToneFilter.process(context);
-    highToneFilter.process(context);
+    lowToneFilter.process(buffer, 0, numFrames);
+    highToneFilter.process(buffer, 0, numFrames);
 }

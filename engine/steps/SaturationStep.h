@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/steps/AudioProcessingStep.h"
+#include "engine/steps/Biquad.h"
 #include "engine/steps/Oversampler.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -29,10 +30,10 @@ public:
     void updateToneFilters(float amountNow);
 
     float getAmount() const { return amount.getCurrentValue(); }
-    const juce::dsp::IIR::Coefficients<float>& getLowToneCoefficients() const { return *lowToneFilter.state; }
+    const juce::dsp::IIR::Coefficients<float>& getLowToneCoefficients() const { return lowToneCoefficients; }
     const juce::dsp::IIR::Coefficients<float>& getHighToneCoefficients() const
     {
-        return *highToneFilter.state;
+        return highToneCoefficients;
     }
 
     static constexpr int oversamplingFactor = Oversampler::factor;
@@ -45,9 +46,6 @@ public:
     static constexpr float highToneGain = 0.66f;
 
 private:
-    using ToneFilter =
-        juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
-
     float amountTarget() const;
 
     const std::atomic<float>* analogEnabled;
@@ -61,7 +59,7 @@ private:
     int numChannels = 0;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> amount;
     Oversampler oversampler;
-    ToneFilter lowToneFilter;
-    ToneFilter highToneFilter;
+    juce::dsp::IIR::Coefficients<float> lowToneCoefficients, highToneCoefficients;
+    Biquad lowToneFilter, highToneFilter;
     bool libraryTanh = false;
 };

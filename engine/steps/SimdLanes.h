@@ -54,9 +54,12 @@ struct SimdLanes
         return Lanes::fromRawArray(x);
     }
 
-    // JUCE's snapToZero lane by lane: anything from -1e-8 to 1e-8, and a NaN, becomes 0.
+    // JUCE's snapToZero lane by lane: anything from -1e-8 to 1e-8, and a NaN, becomes 0 (unless JUCE
+    // is built not to snap).
     static Lanes snapToZero(Lanes v)
     {
+        if (!JUCE_DSP_ENABLE_SNAP_TO_ZERO)
+            return v;
         const auto keep =
             Lanes::lessThan(v, Lanes::expand(-1.0e-8f)) | Lanes::greaterThan(v, Lanes::expand(1.0e-8f));
         return v & keep;

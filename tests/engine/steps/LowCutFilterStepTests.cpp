@@ -4,6 +4,8 @@
 #include "support/RawParameters.h"
 #include "support/ToneResponse.h"
 
+#include "support/TestSignals.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -311,7 +313,8 @@ TEST(LowCutFilterStepKernel, GivesJucesFilterStagesBitForBit)
             reference.process(theirs, move->hz, move->slopeIndex);
             for (int ch = 0; ch < channels; ++ch)
                 for (int i = 0; i < ours.getNumSamples(); ++i)
-                    mismatches += ours.getSample(ch, i) != theirs.getSample(ch, i) ? 1 : 0;
+                    mismatches +=
+                        TestSignals::sameBits(ours.getSample(ch, i), theirs.getSample(ch, i)) ? 0 : 1;
         }
         EXPECT_EQ(mismatches, 0);
     }

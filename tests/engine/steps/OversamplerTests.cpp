@@ -1,5 +1,7 @@
 #include "engine/steps/Oversampler.h"
 
+#include "support/TestSignals.h"
+
 #include <gtest/gtest.h>
 #include <juce_dsp/juce_dsp.h>
 
@@ -94,7 +96,8 @@ TEST(Oversampler, MatchesJucesOversamplerBitForBit)
 
                 for (int ch = 0; ch < run.channels; ++ch)
                     for (int i = 0; i < ours.getNumSamples(); ++i)
-                        mismatches += ours.getSample(ch, i) != theirs.getSample(ch, i) ? 1 : 0;
+                        mismatches +=
+                            TestSignals::sameBits(ours.getSample(ch, i), theirs.getSample(ch, i)) ? 0 : 1;
             }
             EXPECT_EQ(mismatches, 0);
         }
