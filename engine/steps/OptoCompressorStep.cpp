@@ -83,46 +83,41 @@ void OptoCompressorStep::processSubBlock(int start, int length, int numChannels,
     if (thresholdRamping)
         setThreshold(thresholdDb);
 
-    // The make-up gain as AudioBuffer::applyGainRamp applies it: a constant 1 changes nothing, a
-    // constant 0 clears, otherwise a multiply by a gain stepping from the start value.
-    const bool constantGain = startGain == endGain;
-    const float increment = (endGain - startGain) / static_cast<float>(length);
-
     // Silence still runs through the compressor so that its envelope keeps releasing.
     float gainReduction = 1.0f;
     for (int ch = 0; ch < numChannels; ++ch)
     {
         float* samples = buffer.getWritePointer(ch, start);
-        float envelope = envelopes[static_cast<size_t>(ch)];
-        float inputPeak = 0.0f, outputPeak = 0.0f, gain = startGain;
+
+        // Clip, then BallisticsFilter (peak): the envelope of each sample.
+        float envelope[StepConventions::subBlockSize];
+        float level = envelopes[static_cast<size_t>(ch)], inputPeak = 0.0f;
         for (int i = 0; i < length; ++i)
         {
             const float x = clipToFullScale(samples[i]);
-            const float level = std::abs(x);
-            inputPeak = juce::jmax(inputPeak, level);
-
-            // BallisticsFilter (peak), then the compressor's gain law.
-            envelope = level + (level > envelope ? attackFactor : releaseFactor) * (envelope - level);
-            const float compressed =
-                (envelope < threshold ? 1.0f : std::pow(envelope * thresholdInverse, gainExponent)) * x;
-            outputPeak = juce::jmax(outputPeak, std::abs(compressed));
-
-            if (!constantGain)
-            {
-                samples[i] = compressed * gain;
-                gain += increment;
-            }
-            else if (startGain == 0.0f)
-                samples[i] = 0.0f;
-            else if (startGain != 1.0f)
-                samples[i] = compressed * startGain;
-            else
-                samples[i] = compressed;
+            samples[i] = x;
+            const float magnitude = std::abs(x);
+            inputPeak = juce::jmax(inputPeak, magnitude);
+            const float factor = magnitude > level ? attackFactor : releaseFactor;
+            level = magnitude + factor * (level - magnitude);
+            envelope[i] = level;
         }
-        envelopes[static_cast<size_t>(ch)] = envelope;
+        envelopes[static_cast<size_t>(ch)] = level;
         inputPeaks[static_cast<size_t>(ch)] = inputPeak;
+
+        // The compressor's gain law, then its gain on the clipped sample.
+        float outputPeak = 0.0f;
+        for (int i = 0; i < length; ++i)
+        {
+            const float gain =
+                envelope[i] < threshold ? 1.0f : std::pow(envelope[i] * thresholdInverse, gainExponent);
+            samples[i] = gain * samples[i];
+            outputPeak = juce::jmax(outputPeak, std::abs(samples[i]));
+        }
         if (inputPeak > 0.0f)
             gainReduction = juce::jmin(gainReduction, outputPeak / inputPeak);
     }
     appState.compressorMonitor->setTargetValue(gainReduction);
+
+    buffer.applyGainRamp(start, length, startGain, endGain);
 }

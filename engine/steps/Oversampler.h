@@ -101,50 +101,75 @@ void Oversampler::processPair(PairState& pair, float* left, float* right, int st
                               Process& processOversampled)
 {
     const Design& d = design();
-    const Lanes half = Lanes::expand(0.5f);
-    const Lanes alpha = Lanes::expand(d.delayAlpha);
-    PairState s = pair;
-    for (int i = 0; i < numFrames; ++i)
+    // A stretch at a time: up-sampling, the work at the oversampled rate and down-sampling each run
+    // over the stretch with only their own memories in registers.
+    constexpr int stretch = 32;
+    Lanes oversampled[2 * stretch];
+    for (int done = 0; done < numFrames; done += stretch)
     {
-        const int frame = start + i;
-        const Lanes input = SimdLanes::pair(left[frame], right != nullptr ? right[frame] : 0.0f);
+        const int length = juce::jmin(stretch, numFrames - done);
+        const int first = start + done;
 
         // Up: the direct path gives the even sample at twice the rate, the delayed path the odd one;
         // then each of those gives two at four times the rate.
-        const Lanes twice = runSections(input, s.up0, d.up0.data());
-        Lanes early = runSections(SimdLanes::lowTwice(twice), s.up1, d.up1.data());
-        Lanes late = runSections(SimdLanes::highTwice(twice), s.up1, d.up1.data());
+        auto up0 = pair.up0;
+        auto up1 = pair.up1;
+        for (int i = 0; i < length; ++i)
+        {
+            const int frame = first + i;
+            const Lanes input = SimdLanes::pair(left[frame], right != nullptr ? right[frame] : 0.0f);
+            const Lanes twice = runSections(input, up0, d.up0.data());
+            oversampled[2 * i] = runSections(SimdLanes::lowTwice(twice), up1, d.up1.data());
+            oversampled[2 * i + 1] = runSections(SimdLanes::highTwice(twice), up1, d.up1.data());
+        }
+        pair.up0 = up0;
+        pair.up1 = up1;
 
-        processOversampled(early, 4 * i);
-        processOversampled(late, 4 * i + 2);
+        for (int i = 0; i < 2 * length; ++i)
+            processOversampled(oversampled[i], 4 * done + 2 * i);
 
         // Down: each path filters its own phase and the output averages the direct path's result
         // with the delayed path's previous one.
-        const Lanes earlyPaths = runSections(early, s.down1, d.down1.data());
-        const Lanes earlyTwice = (SimdLanes::highTwice(s.down1Held) + earlyPaths) * half;
-        const Lanes latePaths = runSections(late, s.down1, d.down1.data());
-        const Lanes lateTwice = (SimdLanes::highTwice(earlyPaths) + latePaths) * half;
-        s.down1Held = latePaths;
-
-        const Lanes basePaths =
-            runSections(SimdLanes::lowHalves(earlyTwice, lateTwice), s.down0, d.down0.data());
-        Lanes output = (SimdLanes::highTwice(s.down0Held) + basePaths) * half;
-        s.down0Held = basePaths;
-
-        // First-order Thiran allpass: the fractional part of the latency.
-        if (d.hasFractionalDelay)
+        const Lanes half = Lanes::expand(0.5f);
+        const Lanes alpha = Lanes::expand(d.delayAlpha);
+        auto down1 = pair.down1;
+        auto down0 = pair.down0;
+        Lanes down1Held = pair.down1Held, down0Held = pair.down0Held;
+        Lanes delayInput = pair.delayInput, delayOutput = pair.delayOutput;
+        for (int i = 0; i < length; ++i)
         {
-            const Lanes delayed = s.delayInput + alpha * (output - s.delayOutput);
-            s.delayInput = output;
-            s.delayOutput = delayed;
-            output = delayed;
-        }
+            const Lanes earlyPaths = runSections(oversampled[2 * i], down1, d.down1.data());
+            const Lanes earlyTwice = (SimdLanes::highTwice(down1Held) + earlyPaths) * half;
+            const Lanes latePaths = runSections(oversampled[2 * i + 1], down1, d.down1.data());
+            const Lanes lateTwice = (SimdLanes::highTwice(earlyPaths) + latePaths) * half;
+            down1Held = latePaths;
 
-        left[frame] = SimdLanes::lane(output, 0);
-        if (right != nullptr)
-            right[frame] = SimdLanes::lane(output, 1);
+            const Lanes basePaths =
+                runSections(SimdLanes::lowHalves(earlyTwice, lateTwice), down0, d.down0.data());
+            Lanes output = (SimdLanes::highTwice(down0Held) + basePaths) * half;
+            down0Held = basePaths;
+
+            // First-order Thiran allpass: the fractional part of the latency.
+            if (d.hasFractionalDelay)
+            {
+                const Lanes delayed = delayInput + alpha * (output - delayOutput);
+                delayInput = output;
+                delayOutput = delayed;
+                output = delayed;
+            }
+
+            const int frame = first + i;
+            left[frame] = SimdLanes::lane(output, 0);
+            if (right != nullptr)
+                right[frame] = SimdLanes::lane(output, 1);
+        }
+        pair.down1 = down1;
+        pair.down0 = down0;
+        pair.down1Held = down1Held;
+        pair.down0Held = down0Held;
+        pair.delayInput = delayInput;
+        pair.delayOutput = delayOutput;
     }
-    pair = s;
 }
 
 template <typename Process>

@@ -76,8 +76,14 @@ SimdLanes::Lanes SaturationStep::saturate(SimdLanes::Lanes x, SimdLanes::Lanes b
             samples[i] = saturate(samples[i], amounts[i]);
         return Lanes::fromRawArray(samples);
     }
-    // saturate's arithmetic in its order, but for tanh(drive) / normalisation, which FastTanh does
-    // in one go.
+    return fastCurve(x, b);
+}
+
+// saturate's arithmetic in its order, but for tanh(drive) / normalisation, which FastTanh does in
+// one go.
+inline SimdLanes::Lanes SaturationStep::fastCurve(SimdLanes::Lanes x, SimdLanes::Lanes b) const
+{
+    using Lanes = SimdLanes::Lanes;
     const Lanes one = Lanes::expand(1.0f);
     const Lanes xp = (b * inputGain + one) * x;
     const Lanes t = FastTanh::over((b * driveGain + one) * xp, b * tanhNormalisation + one);
@@ -98,10 +104,15 @@ void SaturationStep::processInPlace(juce::AudioBuffer<float>& buffer)
     if (!rampingAtStart)
     {
         const float amountNow = amount.getCurrentValue();
-        if (amountNow > 0.0f)
+        if (amountNow > 0.0f && libraryTanh)
         {
             const Lanes b = Lanes::expand(amountNow);
             oversampler.process(samples, channels, 0, numFrames, [&](Lanes& x, int) { x = saturate(x, b); });
+        }
+        else if (amountNow > 0.0f)
+        {
+            const Lanes b = Lanes::expand(amountNow);
+            oversampler.process(samples, channels, 0, numFrames, [&](Lanes& x, int) { x = fastCurve(x, b); });
         }
         else
             oversampler.process(samples, channels, 0, numFrames, [](Lanes&, int) {});

@@ -47,6 +47,7 @@ public:
 
 private:
     float amountTarget() const;
+    SimdLanes::Lanes fastCurve(SimdLanes::Lanes samples, SimdLanes::Lanes amounts) const;
 
     const std::atomic<float>* analogEnabled;
     const float inputGain = 0.0f;
