@@ -23,27 +23,58 @@ void Biquad::setCoefficients(const juce::dsp::IIR::Coefficients<float>& coeffici
     a2 = c[4];
 }
 
-void Biquad::process(juce::AudioBuffer<float>& buffer, int start, int numSamples)
+template <size_t count>
+void Biquad::runInSeries(Biquad* const (&sections)[count], juce::AudioBuffer<float>& buffer, int start,
+                         int numSamples)
 {
-    const Lanes vb0 = Lanes::expand(b0), vb1 = Lanes::expand(b1), vb2 = Lanes::expand(b2);
-    const Lanes va1 = Lanes::expand(a1), va2 = Lanes::expand(a2);
+    Lanes b0[count], b1[count], b2[count], a1[count], a2[count];
+    for (size_t k = 0; k < count; ++k)
+    {
+        b0[k] = Lanes::expand(sections[k]->b0);
+        b1[k] = Lanes::expand(sections[k]->b1);
+        b2[k] = Lanes::expand(sections[k]->b2);
+        a1[k] = Lanes::expand(sections[k]->a1);
+        a2[k] = Lanes::expand(sections[k]->a2);
+    }
     const int numChannels = buffer.getNumChannels();
-    for (size_t p = 0; p < pairs.size() && 2 * static_cast<int>(p) < numChannels; ++p)
+    const size_t pairs = sections[0]->pairs.size();
+    for (size_t p = 0; p < pairs && 2 * static_cast<int>(p) < numChannels; ++p)
     {
         const int first = 2 * static_cast<int>(p);
         float* left = buffer.getWritePointer(first, start);
         float* right = first + 1 < numChannels ? buffer.getWritePointer(first + 1, start) : nullptr;
-        Lanes s1 = pairs[p].s1, s2 = pairs[p].s2;
+        PairState s[count];
+        for (size_t k = 0; k < count; ++k)
+            s[k] = sections[k]->pairs[p];
         for (int i = 0; i < numSamples; ++i)
         {
-            const Lanes x = SimdLanes::pair(left[i], right != nullptr ? right[i] : 0.0f);
-            const Lanes y = x * vb0 + s1;
-            s1 = x * vb1 - y * va1 + s2;
-            s2 = x * vb2 - y * va2;
-            left[i] = SimdLanes::lane(y, 0);
+            Lanes x = SimdLanes::pair(left[i], right != nullptr ? right[i] : 0.0f);
+            for (size_t k = 0; k < count; ++k)
+            {
+                const Lanes y = x * b0[k] + s[k].s1;
+                s[k].s1 = x * b1[k] - y * a1[k] + s[k].s2;
+                s[k].s2 = x * b2[k] - y * a2[k];
+                x = y;
+            }
+            left[i] = SimdLanes::lane(x, 0);
             if (right != nullptr)
-                right[i] = SimdLanes::lane(y, 1);
+                right[i] = SimdLanes::lane(x, 1);
         }
-        pairs[p] = {SimdLanes::snapToZero(s1), SimdLanes::snapToZero(s2)};
+        for (size_t k = 0; k < count; ++k)
+            sections[k]->pairs[p] = {SimdLanes::snapToZero(s[k].s1), SimdLanes::snapToZero(s[k].s2)};
     }
+}
+
+void Biquad::process(juce::AudioBuffer<float>& buffer, int start, int numSamples)
+{
+    Biquad* const sections[] = {this};
+    runInSeries(sections, buffer, start, numSamples);
+}
+
+void Biquad::processInSeries(Biquad& first, Biquad& second, juce::AudioBuffer<float>& buffer, int start,
+                             int numSamples)
+{
+    jassert(first.pairs.size() == second.pairs.size());
+    Biquad* const sections[] = {&first, &second};
+    runInSeries(sections, buffer, start, numSamples);
 }

@@ -145,6 +145,5 @@ void SaturationStep::processInPlace(juce::AudioBuffer<float>& buffer)
         return;
     if (rampingAtStart)
         updateToneFilters(amountAtEnd);
-    lowToneFilter.process(buffer, 0, numFrames);
-    highToneFilter.process(buffer, 0, numFrames);
+    Biquad::processInSeries(lowToneFilter, highToneFilter, buffer, 0, numFrames);
 }
