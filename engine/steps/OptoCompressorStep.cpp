@@ -2,6 +2,7 @@
 
 #include "engine/AppState.h"
 #include "engine/ParameterIds.h"
+#include "engine/steps/SimdLanes.h"
 #include "engine/steps/StepConventions.h"
 
 #include <cmath>
@@ -83,39 +84,50 @@ void OptoCompressorStep::processSubBlock(int start, int length, int numChannels,
     if (thresholdRamping)
         setThreshold(thresholdDb);
 
-    // Silence still runs through the compressor so that its envelope keeps releasing.
+    // Clip, then BallisticsFilter (peak) on two channels at once: each sample's envelope. Silence still
+    // runs through it so that the envelope keeps releasing.
+    using Lanes = SimdLanes::Lanes;
+    const Lanes attack = Lanes::expand(attackFactor), release = Lanes::expand(releaseFactor);
     float gainReduction = 1.0f;
-    for (int ch = 0; ch < numChannels; ++ch)
+    for (int first = 0; first < numChannels; first += 2)
     {
-        float* samples = buffer.getWritePointer(ch, start);
-
-        // Clip, then BallisticsFilter (peak): the envelope of each sample.
-        float envelope[StepConventions::subBlockSize];
-        float level = envelopes[static_cast<size_t>(ch)], inputPeak = 0.0f;
+        float* left = buffer.getWritePointer(first, start);
+        float* right = first + 1 < numChannels ? buffer.getWritePointer(first + 1, start) : nullptr;
+        Lanes envelope[StepConventions::subBlockSize];
+        Lanes level = SimdLanes::pair(envelopes[static_cast<size_t>(first)],
+                                      right != nullptr ? envelopes[static_cast<size_t>(first) + 1] : 0.0f);
+        Lanes inputPeak = Lanes::expand(0.0f);
         for (int i = 0; i < length; ++i)
         {
-            const float x = clipToFullScale(samples[i]);
-            samples[i] = x;
-            const float magnitude = std::abs(x);
-            inputPeak = juce::jmax(inputPeak, magnitude);
-            const float factor = magnitude > level ? attackFactor : releaseFactor;
+            left[i] = clipToFullScale(left[i]);
+            if (right != nullptr)
+                right[i] = clipToFullScale(right[i]);
+            const Lanes magnitude =
+                SimdLanes::abs(SimdLanes::pair(left[i], right != nullptr ? right[i] : 0.0f));
+            inputPeak = Lanes::max(inputPeak, magnitude);
+            const Lanes factor = SimdLanes::select(Lanes::greaterThan(magnitude, level), attack, release);
             level = magnitude + factor * (level - magnitude);
             envelope[i] = level;
         }
-        envelopes[static_cast<size_t>(ch)] = level;
-        inputPeaks[static_cast<size_t>(ch)] = inputPeak;
 
-        // The compressor's gain law, then its gain on the clipped sample.
-        float outputPeak = 0.0f;
-        for (int i = 0; i < length; ++i)
+        // The compressor's gain law on each channel's envelope, then its gain on the clipped sample.
+        for (int lane = 0; lane < 2 && first + lane < numChannels; ++lane)
         {
-            const float gain =
-                envelope[i] < threshold ? 1.0f : std::pow(envelope[i] * thresholdInverse, gainExponent);
-            samples[i] = gain * samples[i];
-            outputPeak = juce::jmax(outputPeak, std::abs(samples[i]));
+            float* samples = lane == 0 ? left : right;
+            float outputPeak = 0.0f;
+            for (int i = 0; i < length; ++i)
+            {
+                const float e = SimdLanes::lane(envelope[i], lane);
+                const float gain = e < threshold ? 1.0f : std::pow(e * thresholdInverse, gainExponent);
+                samples[i] = gain * samples[i];
+                outputPeak = juce::jmax(outputPeak, std::abs(samples[i]));
+            }
+            const auto ch = static_cast<size_t>(first + lane);
+            envelopes[ch] = SimdLanes::lane(level, lane);
+            inputPeaks[ch] = SimdLanes::lane(inputPeak, lane);
+            if (inputPeaks[ch] > 0.0f)
+                gainReduction = juce::jmin(gainReduction, outputPeak / inputPeaks[ch]);
         }
-        if (inputPeak > 0.0f)
-            gainReduction = juce::jmin(gainReduction, outputPeak / inputPeak);
     }
     appState.compressorMonitor->setTargetValue(gainReduction);
 

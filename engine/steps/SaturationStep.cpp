@@ -87,7 +87,7 @@ inline SimdLanes::Lanes SaturationStep::fastCurve(SimdLanes::Lanes x, SimdLanes:
     const Lanes one = Lanes::expand(1.0f);
     const Lanes xp = (b * inputGain + one) * x;
     const Lanes t = FastTanh::over((b * driveGain + one) * xp, b * tanhNormalisation + one);
-    const Lanes s = t * (squareWeight * 0.6f + 1.0f) - ((Lanes::abs(xp) * xp) * b) * squareWeight;
+    const Lanes s = t * (squareWeight * 0.6f + 1.0f) - ((SimdLanes::abs(xp) * xp) * b) * squareWeight;
     return (s * (b * (makeupGain - 1.0f) + one)) * (b * mix) + (one - b * mix) * x;
 }
 

@@ -2,6 +2,9 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <cmath>
+#include <cstring>
+
 // Four floats in one of JUCE's SIMD registers, and the few lane moves the kernels need. Each lane
 // does exactly the arithmetic a scalar float would, so a kernel that runs two channels (or two
 // filter paths) side by side gives the same bits as running them one by one. The moves are written
@@ -31,6 +34,16 @@ struct SimdLanes
     // {a0, a1, b2, b3}
     static Lanes lowOfFirst(Lanes a, Lanes b) { return pick(a, b, 0, 1, 2, 3); }
 
+    // std::abs lane by lane (JUCE's SIMDRegister::abs keeps the sign of a -0).
+    static Lanes abs(Lanes a)
+    {
+        alignas(16) float x[size];
+        a.copyToRawArray(x);
+        for (auto& v : x)
+            v = std::abs(v);
+        return Lanes::fromRawArray(x);
+    }
+
     static Lanes divide(Lanes a, Lanes b)
     {
         alignas(16) float x[size], y[size];
@@ -41,18 +54,8 @@ struct SimdLanes
         return Lanes::fromRawArray(x);
     }
 
-    // mask ? a : b, lane by lane.
-    static Lanes select(Lanes::vMaskType mask, Lanes a, Lanes b)
-    {
-        alignas(16) float x[size], y[size];
-        alignas(16) Lanes::MaskType m[size];
-        a.copyToRawArray(x);
-        b.copyToRawArray(y);
-        mask.copyToRawArray(m);
-        for (int i = 0; i < size; ++i)
-            x[i] = m[i] != 0 ? x[i] : y[i];
-        return Lanes::fromRawArray(x);
-    }
+    // mask ? a : b, lane by lane, bit for bit.
+    static Lanes select(Lanes::vMaskType mask, Lanes a, Lanes b) { return (a & mask) | bitsOf(b & ~mask); }
 
     // JUCE's snapToZero lane by lane: anything from -1e-8 to 1e-8, and a NaN, becomes 0 (unless JUCE
     // is built not to snap).
@@ -66,6 +69,15 @@ struct SimdLanes
     }
 
 private:
+    // The register's bits as a mask, for the bitwise operators JUCE offers between the two kinds.
+    static Lanes::vMaskType bitsOf(Lanes a)
+    {
+        Lanes::vMaskType::vSIMDType bits;
+        static_assert(sizeof bits == sizeof a.value);
+        std::memcpy(&bits, &a.value, sizeof bits);
+        return Lanes::vMaskType::fromNative(bits);
+    }
+
     // {a[i0], a[i1], b[i2], b[i3]}
     static Lanes pick(Lanes a, Lanes b, int i0, int i1, int i2, int i3)
     {
