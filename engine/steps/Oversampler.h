@@ -138,14 +138,16 @@ void Oversampler::processPair(PairState& pair, float* left, float* right, int st
         Lanes delayInput = pair.delayInput, delayOutput = pair.delayOutput;
         for (int i = 0; i < length; ++i)
         {
+            // The two samples at twice the rate side by side: {early direct, late direct} plus
+            // {the previous late delayed, early delayed}, halved.
             const Lanes earlyPaths = runSections(oversampled[2 * i], down1, d.down1.data());
-            const Lanes earlyTwice = (SimdLanes::highTwice(down1Held) + earlyPaths) * half;
             const Lanes latePaths = runSections(oversampled[2 * i + 1], down1, d.down1.data());
-            const Lanes lateTwice = (SimdLanes::highTwice(earlyPaths) + latePaths) * half;
+            const Lanes twice =
+                (SimdLanes::highHalves(down1Held, earlyPaths) + SimdLanes::lowHalves(earlyPaths, latePaths)) *
+                half;
             down1Held = latePaths;
 
-            const Lanes basePaths =
-                runSections(SimdLanes::lowHalves(earlyTwice, lateTwice), down0, d.down0.data());
+            const Lanes basePaths = runSections(twice, down0, d.down0.data());
             Lanes output = (SimdLanes::highTwice(down0Held) + basePaths) * half;
             down0Held = basePaths;
 

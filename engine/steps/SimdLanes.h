@@ -31,6 +31,8 @@ struct SimdLanes
     static Lanes highTwice(Lanes a) { return pick(a, a, 2, 3, 2, 3); }
     // {a0, a1, b0, b1}
     static Lanes lowHalves(Lanes a, Lanes b) { return pick(a, b, 0, 1, 0, 1); }
+    // {a2, a3, b2, b3}
+    static Lanes highHalves(Lanes a, Lanes b) { return pick(a, b, 2, 3, 2, 3); }
     // {a0, a1, b2, b3}
     static Lanes lowOfFirst(Lanes a, Lanes b) { return pick(a, b, 0, 1, 2, 3); }
 
