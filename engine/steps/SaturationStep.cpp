@@ -104,18 +104,13 @@ void SaturationStep::processInPlace(juce::AudioBuffer<float>& buffer)
     if (!rampingAtStart)
     {
         const float amountNow = amount.getCurrentValue();
-        if (amountNow > 0.0f && libraryTanh)
-        {
-            const Lanes b = Lanes::expand(amountNow);
-            oversampler.process(samples, channels, 0, numFrames, [&](Lanes& x, int) { x = saturate(x, b); });
-        }
-        else if (amountNow > 0.0f)
-        {
-            const Lanes b = Lanes::expand(amountNow);
-            oversampler.process(samples, channels, 0, numFrames, [&](Lanes& x, int) { x = fastCurve(x, b); });
-        }
-        else
+        const Lanes b = Lanes::expand(amountNow);
+        if (!(amountNow > 0.0f))
             oversampler.process(samples, channels, 0, numFrames, [](Lanes&, int) {});
+        else if (libraryTanh)
+            oversampler.process(samples, channels, 0, numFrames, [&](Lanes& x, int) { x = saturate(x, b); });
+        else
+            oversampler.process(samples, channels, 0, numFrames, [&](Lanes& x, int) { x = fastCurve(x, b); });
         amount.skip(oversamplingFactor * numFrames);
     }
     else
