@@ -9,10 +9,10 @@
 
 // Four times oversampling as JUCE's dsp::Oversampling does it with two half-band polyphase IIR
 // stages at maximum quality and integer latency: the same allpass coefficients, the same arithmetic
-// in the same order, the same fractional delay, so the same output bit for bit. It runs the four
-// filter passes sample by sample instead of stage by stage, with a channel pair's memories in
-// registers: both channels and both polyphase paths of a stage share one SIMD register, and the
-// oversampled samples never leave the registers between up- and down-sampling.
+// in the same order, the same fractional delay, so the same output bit for bit. It runs both up
+// stages in one pass and both down stages in another, over stretches of 32 samples, with a channel
+// pair's memories in registers: both channels and both polyphase paths of a stage share one SIMD
+// register, and the oversampled samples wait on the stack, not in buffers of the block's size.
 class Oversampler
 {
 public:
