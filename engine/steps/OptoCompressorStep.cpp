@@ -66,7 +66,8 @@ float OptoCompressorStep::clipToFullScale(float sample)
 
 void OptoCompressorStep::processInPlace(juce::AudioBuffer<float>& buffer)
 {
-    const int numChannels = buffer.getNumChannels();
+    // Channels beyond the prepared ones have no envelope: they are not compressed.
+    const int numChannels = juce::jmin(buffer.getNumChannels(), static_cast<int>(envelopes.size()));
     // The whole block is clipped before any compressing; clipping each sub-block as it comes is the
     // same, since nothing looks ahead.
     StepConventions::forEachSubBlock(buffer.getNumSamples(), [&](int start, int length)
