@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
+#include <cstring>
 
 // Test signals at any level: making them, measuring one frequency in what comes back, and checks
 // over whole blocks.
@@ -69,6 +70,12 @@ inline juce::AudioBuffer<float> voiceInput(double sampleRate, int channels = 2)
             input.setSample(ch, i, static_cast<float>(0.7 * v));
     }
     return input;
+}
+
+// Equal down to the bit: -0 differs from 0, and a NaN equals the same NaN.
+inline bool sameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 inline bool allFinite(const juce::AudioBuffer<float>& buffer)
