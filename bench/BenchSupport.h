@@ -1,56 +1,27 @@
 #pragma once
 
-#include "engine/ParameterIds.h"
 #include "engine/Processor.h"
-#include "tests/support/SetParameter.h"
+#include "tests/support/TestSignals.h"
+#include "tests/support/VoicePreset.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 
-// What the benchmarks share: the voice preset, a voice-like input and the figures every
+// What the benchmarks share: the voice preset and input (shared with the tests) and the figures every
 // benchmark reports (realtime factor, share of a core, worst block against its budget).
 namespace BenchSupport
 {
 
-// Every step working: low cut 100 Hz at 24 dB, bell and shelf boosting, the compressor pulling
-// several dB off the voice, the de-esser reducing.
 inline void setVoicePreset(Processor& p, bool analog)
 {
-    namespace id = ParameterIds;
-    setParameter(p.getAppState(), id::lowCutFrequency, 100.0f);
-    setParameter(p.getAppState(), id::lowCutSlope, 1.0f);
-    setParameter(p.getAppState(), id::bellFrequency, 2500.0f);
-    setParameter(p.getAppState(), id::bellGain, 3.0f);
-    setParameter(p.getAppState(), id::bellQ, 1.0f);
-    setParameter(p.getAppState(), id::highShelfFrequency, 8000.0f);
-    setParameter(p.getAppState(), id::highShelfGain, 2.0f);
-    setParameter(p.getAppState(), id::compressorThreshold, -24.0f);
-    setParameter(p.getAppState(), id::compressorOutputGain, 4.0f);
-    setParameter(p.getAppState(), id::deEsserReduction, 0.2f);
-    setParameter(p.getAppState(), id::analogEnabled, analog ? 1.0f : 0.0f);
+    ::setVoicePreset(p.getAppState(), analog);
 }
 
-// Two seconds of a voice-like signal: a low fundamental, a mid formant and sibilant bursts.
 inline juce::AudioBuffer<float> voiceInput(double sampleRate, int channels = 2)
 {
-    const int length = static_cast<int>(2.0 * sampleRate);
-    juce::AudioBuffer<float> input(channels, length);
-    juce::Random random(1);
-    const double twoPi = juce::MathConstants<double>::twoPi;
-    for (int i = 0; i < length; ++i)
-    {
-        const double t = i / sampleRate;
-        const double envelope = 0.6 + 0.4 * std::sin(twoPi * 3.0 * t);
-        const bool sibilant = std::fmod(t, 0.5) > 0.4;
-        const double v =
-            envelope * (0.5 * std::sin(twoPi * 140.0 * t) + 0.25 * std::sin(twoPi * 1900.0 * t)) +
-            (sibilant ? 0.2 * (random.nextDouble() * 2.0 - 1.0) : 0.0);
-        for (int ch = 0; ch < channels; ++ch)
-            input.setSample(ch, i, static_cast<float>(0.7 * v));
-    }
-    return input;
+    return TestSignals::voiceInput(sampleRate, channels);
 }
 
 // Walks the input block by block, timing each block, and reports the figures. process(block) does

@@ -24,3 +24,12 @@ BENCHMARK(wholePipeline)
     ->ArgsProduct({{48000}, {256}, {0, 1}})
     ->ArgsProduct({{44100, 96000}, {256}, {0, 1}})
     ->ArgsProduct({{48000}, {32, 64, 512, 1024}, {0, 1}});
+
+// A fixed count of blocks (two seconds of audio), for repeatable instruction counts; run
+//   valgrind --tool=callgrind --toggle-collect='Processor::processBlock*'
+//       build/bench/halcyra_bench --benchmark_filter=iterations
+// and divide the instructions by 375 for the cost of one block.
+BENCHMARK(wholePipeline)
+    ->ArgNames({"rate", "block", "analog"})
+    ->ArgsProduct({{48000}, {256}, {0, 1}})
+    ->Iterations(375);

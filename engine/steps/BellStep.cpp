@@ -21,9 +21,10 @@ void BellStep::prepare(const juce::dsp::ProcessSpec& spec)
     silenceGate.prepare(sampleRate, tailSeconds);
     StepConventions::prepareSmoothers(
         sampleRate, [this] { updateSmootherTargets(); }, frequencySmoother, gainSmoother, qSmoother);
-    setPeakCoefficients(filter.state, frequencySmoother.getCurrentValue(), gainSmoother.getCurrentValue(),
+    setPeakCoefficients(coefficients, frequencySmoother.getCurrentValue(), gainSmoother.getCurrentValue(),
                         qSmoother.getCurrentValue(), sampleRate);
-    filter.prepare(spec);
+    filter.setCoefficients(*coefficients);
+    filter.prepare(static_cast<int>(spec.numChannels));
 }
 
 void BellStep::processInPlace(juce::AudioBuffer<float>& buffer)
@@ -32,12 +33,12 @@ void BellStep::processInPlace(juce::AudioBuffer<float>& buffer)
         buffer, silenceGate, [this] { filter.reset(); }, [this] { updateSmootherTargets(); },
         [this](float frequency, float gain, float q)
         {
-            setPeakCoefficients(filter.state, frequency, gain, q, sampleRate);
+            setPeakCoefficients(coefficients, frequency, gain, q, sampleRate);
+            filter.setCoefficients(*coefficients);
             ++coefficientUpdates;
         },
-        [this, &buffer](int start, int length)
-        { StepConventions::filterSlice(filter, buffer, start, length); },
-        frequencySmoother, gainSmoother, qSmoother);
+        [this, &buffer](int start, int length) { filter.process(buffer, start, length); }, frequencySmoother,
+        gainSmoother, qSmoother);
 }
 
 void BellStep::reset()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/steps/AudioProcessingStep.h"
+#include "engine/steps/Biquad.h"
 #include "engine/steps/SilenceGate.h"
 #include "engine/steps/StepConventions.h"
 
@@ -21,7 +22,7 @@ public:
     static void setPeakCoefficients(juce::dsp::IIR::Coefficients<float>::Ptr& target, float frequency,
                                     float gainFactor, float q, double sampleRate);
 
-    const juce::dsp::IIR::Coefficients<float>& getCoefficients() const { return *filter.state; }
+    const juce::dsp::IIR::Coefficients<float>& getCoefficients() const { return *coefficients; }
     // How often the coefficients were remade while audio ran; prepare does not count.
     int getCoefficientUpdates() const { return coefficientUpdates; }
 
@@ -31,7 +32,8 @@ private:
     StepConventions::FiniteParameter bellFrequency;
     StepConventions::FiniteParameter bellGain;
     StepConventions::FiniteParameter bellQ;
-    StepConventions::SharedBiquad filter;
+    juce::dsp::IIR::Coefficients<float>::Ptr coefficients{new juce::dsp::IIR::Coefficients<float>};
+    Biquad filter;
     double sampleRate = 0.0;
     SilenceGate silenceGate;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> frequencySmoother{1.0f};

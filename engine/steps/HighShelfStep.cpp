@@ -26,9 +26,10 @@ void HighShelfStep::prepare(const juce::dsp::ProcessSpec& spec)
     silenceGate.prepare(sampleRate, tailSeconds);
     StepConventions::prepareSmoothers(
         sampleRate, [this] { updateSmootherTargets(); }, frequencySmoother, gainSmoother);
-    setShelfCoefficients(*filter.state, frequencySmoother.getCurrentValue(), gainSmoother.getCurrentValue(),
+    setShelfCoefficients(coefficients, frequencySmoother.getCurrentValue(), gainSmoother.getCurrentValue(),
                          sampleRate);
-    filter.prepare(spec);
+    filter.setCoefficients(coefficients);
+    filter.prepare(static_cast<int>(spec.numChannels));
 }
 
 void HighShelfStep::processInPlace(juce::AudioBuffer<float>& buffer)
@@ -37,12 +38,12 @@ void HighShelfStep::processInPlace(juce::AudioBuffer<float>& buffer)
         buffer, silenceGate, [this] { filter.reset(); }, [this] { updateSmootherTargets(); },
         [this](float frequency, float gain)
         {
-            setShelfCoefficients(*filter.state, frequency, gain, sampleRate);
+            setShelfCoefficients(coefficients, frequency, gain, sampleRate);
+            filter.setCoefficients(coefficients);
             ++coefficientUpdates;
         },
-        [this, &buffer](int start, int length)
-        { StepConventions::filterSlice(filter, buffer, start, length); },
-        frequencySmoother, gainSmoother);
+        [this, &buffer](int start, int length) { filter.process(buffer, start, length); }, frequencySmoother,
+        gainSmoother);
 }
 
 void HighShelfStep::reset()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/steps/AudioProcessingStep.h"
+#include "engine/steps/Biquad.h"
 #include "engine/steps/HighShelfSettings.h"
 #include "engine/steps/SilenceGate.h"
 #include "engine/steps/StepConventions.h"
@@ -24,7 +25,7 @@ public:
     // settles to, for the EQ display.
     static void processBuffer(juce::AudioBuffer<float>& buffer, const HighShelfSettings& settings);
 
-    const juce::dsp::IIR::Coefficients<float>& getCoefficients() const { return *filter.state; }
+    const juce::dsp::IIR::Coefficients<float>& getCoefficients() const { return coefficients; }
     // How often the coefficients were remade while audio ran; prepare does not count.
     int getCoefficientUpdates() const { return coefficientUpdates; }
 
@@ -33,7 +34,8 @@ private:
 
     StepConventions::FiniteParameter highShelfFrequency;
     StepConventions::FiniteParameter highShelfGain;
-    StepConventions::SharedBiquad filter;
+    juce::dsp::IIR::Coefficients<float> coefficients;
+    Biquad filter;
     double sampleRate = 0.0;
     SilenceGate silenceGate;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> frequencySmoother{1.0f};

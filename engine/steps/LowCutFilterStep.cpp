@@ -41,41 +41,109 @@ void LowCutFilterStep::prepare(const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate;
     silenceGate.prepare(sampleRate, tailSeconds);
-    stageBuffers.assign(stages.size(), juce::AudioBuffer<float>(static_cast<int>(spec.numChannels),
-                                                                StepConventions::subBlockSize));
+    pairs.assign((spec.numChannels + 1) / 2, PairState{});
     StepConventions::prepareSmoothers(
         sampleRate, [this] { updateSmootherTargets(); }, frequencySmoother, slopeSmoother);
-    const float slope = slopeSmoother.getCurrentValue();
-    updateStages(stages, frequencySmoother.getCurrentValue(), baseResonance, slope);
-    computeStageWeights(stageWeights, slope);
-    prepareStages(stages, spec);
+    setStages(frequencySmoother.getCurrentValue(), slopeSmoother.getCurrentValue());
 }
 
 void LowCutFilterStep::processInPlace(juce::AudioBuffer<float>& buffer)
 {
     StepConventions::processFilterBlock(
-        buffer, silenceGate,
-        [this]
-        {
-            for (auto& stage : stages)
-                stage.reset();
-        },
-        [this] { updateSmootherTargets(); },
-        [this](float frequency, float slope)
-        {
-            updateStages(stages, frequency, baseResonance, slope);
-            computeStageWeights(stageWeights, slope);
-        },
-        [this, &buffer](int start, int length)
-        { processStages(stages, stageBuffers, stageWeights, buffer, start, length); },
-        frequencySmoother, slopeSmoother);
+        buffer, silenceGate, [this] { resetStages(); }, [this] { updateSmootherTargets(); },
+        [this](float frequency, float slope) { setStages(frequency, slope); },
+        [this, &buffer](int start, int length) { filterSubBlock(buffer, start, length); }, frequencySmoother,
+        slopeSmoother);
 }
 
 void LowCutFilterStep::reset()
 {
-    for (auto& stage : stages)
-        stage.reset();
+    resetStages();
     silenceGate.reset();
+}
+
+void LowCutFilterStep::resetStages()
+{
+    std::fill(pairs.begin(), pairs.end(), PairState{});
+}
+
+// What updateStages and computeStageWeights do to JUCE's stages, with the coefficients worked out
+// as StateVariableTPTFilter::update does, in the same precision.
+void LowCutFilterStep::setStages(float cutoff, float slope)
+{
+    const auto resonances = computeStageResonances(baseResonance, slope);
+    for (size_t i = 0; i < stageCoefficients.size(); ++i)
+    {
+        auto& c = stageCoefficients[i];
+        c.cutoff = cutoff;
+        c.resonance = resonances[i];
+        c.g = static_cast<float>(std::tan(juce::MathConstants<double>::pi * cutoff / sampleRate));
+        const auto r2 = static_cast<float>(1.0 / c.resonance);
+        c.h = static_cast<float>(1.0 / (1.0 + r2 * c.g + c.g * c.g));
+        c.gPlusR2 = c.g + r2;
+    }
+    computeStageWeights(stageWeights, slope);
+}
+
+// The four stages one after the other on each sample, both channels of a pair at once, with their
+// memories in registers. A stage at full weight replaces the signal with its output; one below it
+// mixes as processStageBlended does (the signal scaled by 1 - weight, plus the output by weight),
+// and one at weight 0 only keeps its memories following the signal.
+void LowCutFilterStep::filterSubBlock(juce::AudioBuffer<float>& block, int start, int numSamples)
+{
+    enum class Use
+    {
+        replace,
+        mix,
+        none
+    };
+    Use use[4];
+    Lanes g[4], gPlusR2[4], h[4], keep[4], add[4];
+    for (size_t k = 0; k < 4; ++k)
+    {
+        const float w = stageWeights[k];
+        use[k] = w >= fullWeight ? Use::replace : (w != 0.0f ? Use::mix : Use::none);
+        g[k] = Lanes::expand(stageCoefficients[k].g);
+        gPlusR2[k] = Lanes::expand(stageCoefficients[k].gPlusR2);
+        h[k] = Lanes::expand(stageCoefficients[k].h);
+        keep[k] = Lanes::expand(1.0f - w);
+        add[k] = Lanes::expand(w);
+    }
+
+    const int numChannels = block.getNumChannels();
+    for (size_t p = 0; p < pairs.size() && 2 * static_cast<int>(p) < numChannels; ++p)
+    {
+        const int first = 2 * static_cast<int>(p);
+        float* left = block.getWritePointer(first, start);
+        float* right = first + 1 < numChannels ? block.getWritePointer(first + 1, start) : nullptr;
+        PairState s = pairs[p];
+        for (int i = 0; i < numSamples; ++i)
+        {
+            Lanes x = SimdLanes::pair(left[i], right != nullptr ? right[i] : 0.0f);
+            for (size_t k = 0; k < 4; ++k)
+            {
+                // StateVariableTPTFilter::processSample, high-pass output.
+                const Lanes yHP = h[k] * ((x - s.s1[k] * gPlusR2[k]) - s.s2[k]);
+                const Lanes yBP = yHP * g[k] + s.s1[k];
+                s.s1[k] = yHP * g[k] + yBP;
+                const Lanes yLP = yBP * g[k] + s.s2[k];
+                s.s2[k] = yBP * g[k] + yLP;
+                if (use[k] == Use::replace)
+                    x = yHP;
+                else if (use[k] == Use::mix)
+                    x = x * keep[k] + yHP * add[k];
+            }
+            left[i] = SimdLanes::lane(x, 0);
+            if (right != nullptr)
+                right[i] = SimdLanes::lane(x, 1);
+        }
+        for (size_t k = 0; k < 4; ++k)
+        {
+            s.s1[k] = SimdLanes::snapToZero(s.s1[k]);
+            s.s2[k] = SimdLanes::snapToZero(s.s2[k]);
+        }
+        pairs[p] = s;
+    }
 }
 
 double LowCutFilterStep::getTailLengthSeconds() const
@@ -134,8 +202,8 @@ void LowCutFilterStep::processBuffer(juce::AudioBuffer<float>& buffer, const Low
 LowCutFilterStep::StageValues LowCutFilterStep::getStageResonances() const
 {
     StageValues resonances{};
-    for (size_t i = 0; i < stages.size(); ++i)
-        resonances[i] = stages[i].getResonance();
+    for (size_t i = 0; i < stageCoefficients.size(); ++i)
+        resonances[i] = stageCoefficients[i].resonance;
     return resonances;
 }
 

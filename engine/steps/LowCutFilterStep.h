@@ -4,6 +4,7 @@
 #include "engine/steps/LowCutSettings.h"
 #include "engine/steps/SilenceGate.h"
 #include "engine/steps/StepConventions.h"
+#include "engine/steps/SimdLanes.h"
 
 #include <array>
 #include <atomic>
@@ -33,15 +34,34 @@ public:
     static void computeStageWeights(StageValues& weights, float slope);
     static StageValues computeStageResonances(float base, float slope);
     // Filters the buffer once from zeroed state, with no smoothing or gate: the response the step
-    // settles to, for the EQ display.
+    // settles to, for the EQ display. It runs JUCE's filter stages themselves, one sample at a time,
+    // and so is also the reference the step's own kernel is held to.
     static void processBuffer(juce::AudioBuffer<float>& buffer, const LowCutSettings& settings);
 
     const StageValues& getStageWeights() const { return stageWeights; }
     StageValues getStageResonances() const;
-    float getCutoffFrequency() const { return stages[0].getCutoffFrequency(); }
+    float getCutoffFrequency() const { return stageCoefficients[0].cutoff; }
 
 private:
+    using Lanes = SimdLanes::Lanes;
+
+    // A stage's settings and the coefficients StateVariableTPTFilter works out from them.
+    struct StageCoefficients
+    {
+        float cutoff = 0.0f, resonance = 0.0f;
+        float g = 0.0f, gPlusR2 = 0.0f, h = 0.0f;
+    };
+
+    // The four stages' memories for two channels, in lanes 0 and 1.
+    struct PairState
+    {
+        std::array<Lanes, 4> s1{}, s2{};
+    };
+
     void updateSmootherTargets();
+    void setStages(float cutoff, float slope);
+    void filterSubBlock(juce::AudioBuffer<float>& block, int start, int numSamples);
+    void resetStages();
 
     static void updateStages(Stages& stages, float cutoff, float base, float slope);
     static void prepareStages(Stages& stages, const juce::dsp::ProcessSpec& spec);
@@ -53,12 +73,12 @@ private:
     static void processStageBlended(Stage& stage, juce::AudioBuffer<float>& stageBuffer, float weight,
                                     juce::AudioBuffer<float>& block, int start, int numSamples);
 
-    Stages stages;
+    std::array<StageCoefficients, 4> stageCoefficients;
+    std::vector<PairState> pairs;
     StepConventions::FiniteParameter lowCutFrequency;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> frequencySmoother{1.0f};
     const std::atomic<float>* lowCutSlope;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> slopeSmoother;
-    std::vector<juce::AudioBuffer<float>> stageBuffers;
     StageValues stageWeights{};
     double sampleRate = 0.0;
     SilenceGate silenceGate;

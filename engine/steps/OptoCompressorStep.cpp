@@ -2,16 +2,27 @@
 
 #include "engine/AppState.h"
 #include "engine/ParameterIds.h"
+#include "engine/steps/SimdLanes.h"
 #include "engine/steps/StepConventions.h"
+
+#include <cmath>
+
+namespace
+{
+// BallisticsFilter's smoothing factor for a time in milliseconds.
+float ballisticsFactor(double sampleRate, float timeMs)
+{
+    const double expFactor = -2.0 * juce::MathConstants<double>::pi * 1000.0 / sampleRate;
+    return timeMs < 1.0e-3f ? 0.0f : static_cast<float>(std::exp(expFactor / timeMs));
+}
+} // namespace
 
 OptoCompressorStep::OptoCompressorStep(AppState& state)
     : appState(state),
       compressorThreshold(state.parameters.getRawParameterValue(ParameterIds::compressorThreshold)),
       compressorOutputGain(state.parameters.getRawParameterValue(ParameterIds::compressorOutputGain))
 {
-    compressor.setRatio(3.0f);
-    compressor.setAttack(10.0f);
-    compressor.setRelease(60.0f);
+    setThreshold(0.0f);
 }
 
 void OptoCompressorStep::updateSmootherTargets()
@@ -20,20 +31,29 @@ void OptoCompressorStep::updateSmootherTargets()
     outputGainSmoother.setTargetValue(StepConventions::dbToGain(compressorOutputGain.load()));
 }
 
+// As dsp::Compressor::update does it.
+void OptoCompressorStep::setThreshold(float thresholdDb)
+{
+    threshold = juce::Decibels::decibelsToGain(thresholdDb, -200.0f);
+    thresholdInverse = 1.0f / threshold;
+}
+
 void OptoCompressorStep::prepare(const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate;
     StepConventions::prepareSmoothers(
         sampleRate, [this] { updateSmootherTargets(); }, thresholdSmoother, outputGainSmoother);
-    compressor.setThreshold(thresholdSmoother.getCurrentValue());
-    compressor.prepare(spec);
+    setThreshold(thresholdSmoother.getCurrentValue());
+    attackFactor = ballisticsFactor(sampleRate, attackMs);
+    releaseFactor = ballisticsFactor(sampleRate, releaseMs);
+    envelopes.assign(spec.numChannels, 0.0f);
     inputPeaks.assign(spec.numChannels, 0.0f);
     reset();
 }
 
 void OptoCompressorStep::reset()
 {
-    compressor.reset();
+    std::fill(envelopes.begin(), envelopes.end(), 0.0f);
 }
 
 float OptoCompressorStep::clipToFullScale(float sample)
@@ -46,16 +66,11 @@ float OptoCompressorStep::clipToFullScale(float sample)
 
 void OptoCompressorStep::processInPlace(juce::AudioBuffer<float>& buffer)
 {
-    const int numChannels = buffer.getNumChannels();
-    const int numSamples = buffer.getNumSamples();
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        auto* samples = buffer.getWritePointer(ch);
-        for (int i = 0; i < numSamples; ++i)
-            samples[i] = clipToFullScale(samples[i]);
-    }
-
-    StepConventions::forEachSubBlock(numSamples, [&](int start, int length)
+    // Channels beyond the prepared ones have no envelope: they are not compressed.
+    const int numChannels = juce::jmin(buffer.getNumChannels(), static_cast<int>(envelopes.size()));
+    // The whole block is clipped before any compressing; clipping each sub-block as it comes is the
+    // same, since nothing looks ahead.
+    StepConventions::forEachSubBlock(buffer.getNumSamples(), [&](int start, int length)
                                      { processSubBlock(start, length, numChannels, buffer); });
 }
 
@@ -66,24 +81,54 @@ void OptoCompressorStep::processSubBlock(int start, int length, int numChannels,
     const bool thresholdRamping = thresholdSmoother.isSmoothing();
     const float startGain = outputGainSmoother.getCurrentValue();
     const float endGain = outputGainSmoother.skip(length);
-    const float threshold = thresholdSmoother.skip(length);
+    const float thresholdDb = thresholdSmoother.skip(length);
     if (thresholdRamping)
-        compressor.setThreshold(threshold);
+        setThreshold(thresholdDb);
 
-    for (int ch = 0; ch < numChannels; ++ch)
-        inputPeaks[static_cast<size_t>(ch)] = buffer.getMagnitude(ch, start, length);
-
-    // Silence still runs through the compressor so that its envelope keeps releasing.
+    // Clip, then BallisticsFilter (peak) on two channels at once: each sample's envelope. Silence still
+    // runs through it so that the envelope keeps releasing.
+    using Lanes = SimdLanes::Lanes;
+    const Lanes attack = Lanes::expand(attackFactor), release = Lanes::expand(releaseFactor);
     float gainReduction = 1.0f;
-    for (int ch = 0; ch < numChannels; ++ch)
+    for (int first = 0; first < numChannels; first += 2)
     {
-        auto* samples = buffer.getWritePointer(ch, start);
+        float* left = buffer.getWritePointer(first, start);
+        float* right = first + 1 < numChannels ? buffer.getWritePointer(first + 1, start) : nullptr;
+        Lanes envelope[StepConventions::subBlockSize];
+        Lanes level = SimdLanes::pair(envelopes[static_cast<size_t>(first)],
+                                      right != nullptr ? envelopes[static_cast<size_t>(first) + 1] : 0.0f);
+        Lanes inputPeak = Lanes::expand(0.0f);
         for (int i = 0; i < length; ++i)
-            samples[i] = compressor.processSample(ch, samples[i]);
+        {
+            left[i] = clipToFullScale(left[i]);
+            if (right != nullptr)
+                right[i] = clipToFullScale(right[i]);
+            const Lanes magnitude =
+                SimdLanes::abs(SimdLanes::pair(left[i], right != nullptr ? right[i] : 0.0f));
+            inputPeak = Lanes::max(inputPeak, magnitude);
+            const Lanes factor = SimdLanes::select(Lanes::greaterThan(magnitude, level), attack, release);
+            level = magnitude + factor * (level - magnitude);
+            envelope[i] = level;
+        }
 
-        const float inputPeak = inputPeaks[static_cast<size_t>(ch)];
-        if (inputPeak > 0.0f)
-            gainReduction = juce::jmin(gainReduction, buffer.getMagnitude(ch, start, length) / inputPeak);
+        // The compressor's gain law on each channel's envelope, then its gain on the clipped sample.
+        for (int lane = 0; lane < 2 && first + lane < numChannels; ++lane)
+        {
+            float* samples = lane == 0 ? left : right;
+            float outputPeak = 0.0f;
+            for (int i = 0; i < length; ++i)
+            {
+                const float e = SimdLanes::lane(envelope[i], lane);
+                const float gain = e < threshold ? 1.0f : std::pow(e * thresholdInverse, gainExponent);
+                samples[i] = gain * samples[i];
+                outputPeak = juce::jmax(outputPeak, std::abs(samples[i]));
+            }
+            const auto ch = static_cast<size_t>(first + lane);
+            envelopes[ch] = SimdLanes::lane(level, lane);
+            inputPeaks[ch] = SimdLanes::lane(inputPeak, lane);
+            if (inputPeaks[ch] > 0.0f)
+                gainReduction = juce::jmin(gainReduction, outputPeak / inputPeaks[ch]);
+        }
     }
     appState.compressorMonitor->setTargetValue(gainReduction);
 

@@ -1,6 +1,7 @@
 #include "engine/steps/SaturationStep.h"
 
 #include "engine/ParameterIds.h"
+#include "engine/steps/FastTanh.h"
 #include "engine/steps/StepConventions.h"
 
 #include <cmath>
@@ -30,10 +31,12 @@ void SaturationStep::updateToneFilters(float amountNow)
 {
     using Maker = juce::dsp::IIR::ArrayCoefficients<float>;
     // Assigning the array reuses the shared set's storage, so fades make no allocation.
-    *lowToneFilter.state =
+    lowToneCoefficients =
         Maker::makeLowShelf(sampleRate, lowToneFrequency, lowToneQ, (lowToneGain - 1.0f) * amountNow + 1.0f);
-    *highToneFilter.state = Maker::makeHighShelf(sampleRate, highToneFrequency, highToneQ,
-                                                 (highToneGain - 1.0f) * amountNow + 1.0f);
+    highToneCoefficients = Maker::makeHighShelf(sampleRate, highToneFrequency, highToneQ,
+                                                (highToneGain - 1.0f) * amountNow + 1.0f);
+    lowToneFilter.setCoefficients(lowToneCoefficients);
+    highToneFilter.setCoefficients(highToneCoefficients);
 }
 
 void SaturationStep::prepare(const juce::dsp::ProcessSpec& spec)
@@ -41,75 +44,101 @@ void SaturationStep::prepare(const juce::dsp::ProcessSpec& spec)
     sampleRate = spec.sampleRate;
     numChannels = static_cast<int>(spec.numChannels);
 
-    oversampler = std::make_unique<juce::dsp::Oversampling<float>>(
-        static_cast<size_t>(numChannels), static_cast<size_t>(oversamplingStages),
-        juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
-    oversampler->initProcessing(spec.maximumBlockSize);
-    reportLatency(static_cast<int>(oversampler->getLatencyInSamples()));
+    oversampler.prepare(numChannels);
+    reportLatency(Oversampler::getLatencyInSamples());
 
     // The amount moves once per oversampled sample, so its ramp is counted at the oversampled rate.
     amount.reset(StepConventions::rampLengthSamples(oversamplingFactor * sampleRate));
     amount.setCurrentAndTargetValue(amountTarget());
 
-    amountBuffer.assign(static_cast<size_t>(oversamplingFactor) * spec.maximumBlockSize, 0.0f);
-    lowToneFilter.prepare(spec);
-    highToneFilter.prepare(spec);
+    lowToneFilter.prepare(numChannels);
+    highToneFilter.prepare(numChannels);
     updateToneFilters(amount.getCurrentValue());
     reset();
 }
 
 void SaturationStep::reset()
 {
-    if (oversampler != nullptr)
-        oversampler->reset();
+    oversampler.reset();
     lowToneFilter.reset();
     highToneFilter.reset();
 }
 
+SimdLanes::Lanes SaturationStep::saturate(SimdLanes::Lanes x, SimdLanes::Lanes b) const
+{
+    using Lanes = SimdLanes::Lanes;
+    if (libraryTanh)
+    {
+        alignas(16) float samples[SimdLanes::size], amounts[SimdLanes::size];
+        x.copyToRawArray(samples);
+        b.copyToRawArray(amounts);
+        for (int i = 0; i < SimdLanes::size; ++i)
+            samples[i] = saturate(samples[i], amounts[i]);
+        return Lanes::fromRawArray(samples);
+    }
+    return fastCurve(x, b);
+}
+
+// saturate's arithmetic in its order, but for tanh(drive) / normalisation, which FastTanh does in
+// one go.
+inline SimdLanes::Lanes SaturationStep::fastCurve(SimdLanes::Lanes x, SimdLanes::Lanes b) const
+{
+    using Lanes = SimdLanes::Lanes;
+    const Lanes one = Lanes::expand(1.0f);
+    const Lanes xp = (b * inputGain + one) * x;
+    const Lanes t = FastTanh::over((b * driveGain + one) * xp, b * tanhNormalisation + one);
+    const Lanes s = t * (squareWeight * 0.6f + 1.0f) - ((SimdLanes::abs(xp) * xp) * b) * squareWeight;
+    return (s * (b * (makeupGain - 1.0f) + one)) * (b * mix) + (one - b * mix) * x;
+}
+
 void SaturationStep::processInPlace(juce::AudioBuffer<float>& buffer)
 {
+    using Lanes = SimdLanes::Lanes;
     amount.setTargetValue(amountTarget());
     const bool rampingAtStart = amount.isSmoothing();
-
-    juce::dsp::AudioBlock<float> block(buffer);
-    auto oversampled = oversampler->processSamplesUp(block);
-    const auto oversampledLength = oversampled.getNumSamples();
-    const auto channels = oversampled.getNumChannels();
+    const int numFrames = buffer.getNumSamples();
+    const int channels = buffer.getNumChannels();
+    // Written through in any case: the oversampler's ringing reaches even a block that came in cleared.
+    auto* const* samples = buffer.getArrayOfWritePointers();
 
     if (!rampingAtStart)
     {
         const float amountNow = amount.getCurrentValue();
-        if (amountNow > 0.0f)
-            for (size_t ch = 0; ch < channels; ++ch)
-            {
-                auto* samples = oversampled.getChannelPointer(ch);
-                for (size_t i = 0; i < oversampledLength; ++i)
-                    samples[i] = saturate(samples[i], amountNow);
-            }
-        amount.skip(static_cast<int>(oversampledLength));
+        const Lanes b = Lanes::expand(amountNow);
+        if (!(amountNow > 0.0f))
+            oversampler.process(samples, channels, 0, numFrames, [](Lanes&, int) {});
+        else if (libraryTanh)
+            oversampler.process(samples, channels, 0, numFrames, [&](Lanes& x, int) { x = saturate(x, b); });
+        else
+            oversampler.process(samples, channels, 0, numFrames, [&](Lanes& x, int) { x = fastCurve(x, b); });
+        amount.skip(oversamplingFactor * numFrames);
     }
     else
     {
-        // One amount per oversampled sample, shared by all channels.
-        for (size_t i = 0; i < oversampledLength; ++i)
-            amountBuffer[i] = amount.getNextValue();
-        for (size_t ch = 0; ch < channels; ++ch)
+        // One amount per oversampled sample, the same sequence for every channel, a stretch at a time.
+        constexpr int stretch = 32;
+        float amounts[oversamplingFactor * stretch];
+        const Lanes zero = Lanes::expand(0.0f);
+        for (int start = 0; start < numFrames; start += stretch)
         {
-            auto* samples = oversampled.getChannelPointer(ch);
-            for (size_t i = 0; i < oversampledLength; ++i)
-                if (amountBuffer[i] > 0.0f)
-                    samples[i] = saturate(samples[i], amountBuffer[i]);
+            const int length = juce::jmin(stretch, numFrames - start);
+            for (int i = 0; i < oversamplingFactor * length; ++i)
+                amounts[i] = amount.getNextValue();
+            oversampler.process(samples, channels, start, length,
+                                [&](Lanes& x, int index)
+                                {
+                                    const auto b = SimdLanes::of(amounts[index], amounts[index],
+                                                                 amounts[index + 1], amounts[index + 1]);
+                                    x = SimdLanes::select(Lanes::greaterThan(b, zero), saturate(x, b), x);
+                                });
         }
     }
-
-    oversampler->processSamplesDown(block);
+    oversampler.finishBlock();
 
     const float amountAtEnd = amount.getCurrentValue();
     if (!(amountAtEnd > 0.0f))
         return;
     if (rampingAtStart)
         updateToneFilters(amountAtEnd);
-    const juce::dsp::ProcessContextReplacing<float> context(block);
-    lowToneFilter.process(context);
-    highToneFilter.process(context);
+    Biquad::processInSeries(lowToneFilter, highToneFilter, buffer, 0, numFrames);
 }

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "engine/steps/AudioProcessingStep.h"
+#include "engine/steps/Biquad.h"
+#include "engine/steps/Oversampler.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <cmath>
-#include <memory>
-#include <vector>
 
 // The Analog stage: a soft curve at four times the sample rate and two gentle tone shelves, faded
 // in and out by the switch. The oversampler runs, and its latency counts, in both positions.
@@ -21,18 +21,22 @@ public:
     void processInPlace(juce::AudioBuffer<float>& buffer) override;
     void reset() override;
 
+    // The curve as the C library's tanh gives it: the reference that the fast curve is held to.
     float saturate(float sample, float amountNow) const;
+    // The curve on four samples with four amounts, through FastTanh; with useLibraryTanh it is
+    // saturate, lane by lane, and the step's output is what it always was, bit for bit.
+    SimdLanes::Lanes saturate(SimdLanes::Lanes samples, SimdLanes::Lanes amounts) const;
+    void useLibraryTanh(bool shouldUse) { libraryTanh = shouldUse; }
     void updateToneFilters(float amountNow);
 
     float getAmount() const { return amount.getCurrentValue(); }
-    const juce::dsp::IIR::Coefficients<float>& getLowToneCoefficients() const { return *lowToneFilter.state; }
+    const juce::dsp::IIR::Coefficients<float>& getLowToneCoefficients() const { return lowToneCoefficients; }
     const juce::dsp::IIR::Coefficients<float>& getHighToneCoefficients() const
     {
-        return *highToneFilter.state;
+        return highToneCoefficients;
     }
 
-    static constexpr int oversamplingStages = 2;
-    static constexpr int oversamplingFactor = 1 << oversamplingStages;
+    static constexpr int oversamplingFactor = Oversampler::factor;
     static constexpr float amountWhenEnabled = 0.4f;
     static constexpr float lowToneFrequency = 70.0f;
     static constexpr float lowToneQ = 0.707f;
@@ -42,10 +46,8 @@ public:
     static constexpr float highToneGain = 0.66f;
 
 private:
-    using ToneFilter =
-        juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
-
     float amountTarget() const;
+    SimdLanes::Lanes fastCurve(SimdLanes::Lanes samples, SimdLanes::Lanes amounts) const;
 
     const std::atomic<float>* analogEnabled;
     const float inputGain = 0.0f;
@@ -57,8 +59,8 @@ private:
     double sampleRate = 0.0;
     int numChannels = 0;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> amount;
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
-    ToneFilter lowToneFilter;
-    ToneFilter highToneFilter;
-    std::vector<float> amountBuffer;
+    Oversampler oversampler;
+    juce::dsp::IIR::Coefficients<float> lowToneCoefficients, highToneCoefficients;
+    Biquad lowToneFilter, highToneFilter;
+    bool libraryTanh = false;
 };

@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
+#include <cstring>
 
 // Test signals at any level: making them, measuring one frequency in what comes back, and checks
 // over whole blocks.
@@ -47,6 +48,34 @@ inline void fillVoiceLike(juce::AudioBuffer<float>& buffer, double sampleRate, j
                              0.2 * std::sin(2.0 * juce::MathConstants<double>::pi * 7300.0 * t + phase);
             buffer.setSample(ch, i, level * static_cast<float>(v));
         }
+}
+
+// Two seconds of a voice-like signal: a low fundamental, a mid formant and sibilant bursts. The
+// benchmarks time the plug-in on it and the output references were recorded from it: keep it as it is.
+inline juce::AudioBuffer<float> voiceInput(double sampleRate, int channels = 2)
+{
+    const int length = static_cast<int>(2.0 * sampleRate);
+    juce::AudioBuffer<float> input(channels, length);
+    juce::Random random(1);
+    const double twoPi = juce::MathConstants<double>::twoPi;
+    for (int i = 0; i < length; ++i)
+    {
+        const double t = i / sampleRate;
+        const double envelope = 0.6 + 0.4 * std::sin(twoPi * 3.0 * t);
+        const bool sibilant = std::fmod(t, 0.5) > 0.4;
+        const double v =
+            envelope * (0.5 * std::sin(twoPi * 140.0 * t) + 0.25 * std::sin(twoPi * 1900.0 * t)) +
+            (sibilant ? 0.2 * (random.nextDouble() * 2.0 - 1.0) : 0.0);
+        for (int ch = 0; ch < channels; ++ch)
+            input.setSample(ch, i, static_cast<float>(0.7 * v));
+    }
+    return input;
+}
+
+// Equal down to the bit: -0 differs from 0, and a NaN equals the same NaN.
+inline bool sameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 inline bool allFinite(const juce::AudioBuffer<float>& buffer)

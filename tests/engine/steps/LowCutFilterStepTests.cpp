@@ -4,6 +4,8 @@
 #include "support/RawParameters.h"
 #include "support/ToneResponse.h"
 
+#include "support/TestSignals.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -214,5 +216,135 @@ TEST_F(LowCutFixture, ImpulseDiesAwayToExactZerosBeforeTheGateCloses)
             for (int ch = 0; ch < 2; ++ch)
                 ASSERT_EQ(block.getMagnitude(ch, 0, 480), 0.0f) << "block " << b << ", channel " << ch;
         }
+    }
+}
+
+namespace
+{
+// The low cut as JUCE's StateVariableTPTFilter runs it, sub-block by sub-block, blended stages on
+// copies: what the step's own kernel must give bit for bit.
+struct JuceLowCut
+{
+    LowCutFilterStep::Stages stages;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> frequency{1.0f};
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> slope;
+    StageValues weights{};
+    juce::AudioBuffer<float> copy;
+
+    JuceLowCut(float hz, float slopeValue, int channels)
+    {
+        frequency.reset(2400);
+        slope.reset(2400);
+        frequency.setCurrentAndTargetValue(hz);
+        slope.setCurrentAndTargetValue(slopeValue);
+        set();
+        for (auto& stage : stages)
+        {
+            stage.setType(juce::dsp::StateVariableTPTFilterType::highpass);
+            stage.prepare({48000.0, 32, static_cast<juce::uint32>(channels)});
+        }
+        copy.setSize(channels, 32);
+    }
+
+    void set()
+    {
+        const auto r = LowCutFilterStep::computeStageResonances(LowCutFilterStep::baseResonance,
+                                                                slope.getCurrentValue());
+        for (size_t i = 0; i < 4; ++i)
+        {
+            stages[i].setCutoffFrequency(frequency.getCurrentValue());
+            stages[i].setResonance(r[i]);
+        }
+        LowCutFilterStep::computeStageWeights(weights, slope.getCurrentValue());
+    }
+
+    void run(juce::dsp::StateVariableTPTFilter<float>& stage, juce::AudioBuffer<float>& b, int start, int n)
+    {
+        for (int ch = 0; ch < b.getNumChannels(); ++ch)
+            for (int i = start; i < start + n; ++i)
+                b.setSample(ch, i, stage.processSample(ch, b.getSample(ch, i)));
+        stage.snapToZero();
+    }
+
+    void process(juce::AudioBuffer<float>& block, float hz, float slopeValue)
+    {
+        for (int start = 0; start < block.getNumSamples(); start += 32)
+        {
+            const int n = std::min(32, block.getNumSamples() - start);
+            frequency.setTargetValue(hz);
+            slope.setTargetValue(slopeValue);
+            const bool ramping = frequency.isSmoothing() || slope.isSmoothing();
+            frequency.skip(n);
+            slope.skip(n);
+            if (ramping)
+                set();
+            for (size_t k = 0; k < 4; ++k)
+            {
+                if (weights[k] >= 0.999f)
+                {
+                    run(stages[k], block, start, n);
+                    continue;
+                }
+                for (int ch = 0; ch < block.getNumChannels(); ++ch)
+                    copy.copyFrom(ch, 0, block, ch, start, n);
+                run(stages[k], copy, 0, n);
+                for (int ch = 0; ch < block.getNumChannels(); ++ch)
+                {
+                    block.applyGain(ch, start, n, 1.0f - weights[k]);
+                    block.addFrom(ch, start, copy, ch, 0, n, weights[k]);
+                }
+            }
+        }
+    }
+};
+} // namespace
+
+// Mono, stereo and an odd channel count (the last channel runs beside silence), while the corner
+// and the slope glide through every blend of the stages and rest again.
+TEST(LowCutFilterStepKernel, GivesJucesFilterStagesBitForBit)
+{
+    for (const int channels : {1, 2, 3})
+    {
+        SCOPED_TRACE(testing::Message() << channels << " channels");
+        Processor processor;
+        AppState& state = processor.getAppState();
+        LowCutFilterStep step{state};
+        setRawParameter(state, ParameterIds::lowCutFrequency, 80.0f);
+        setRawParameter(state, ParameterIds::lowCutSlope, 0.0f);
+        step.prepare({48000.0, 200, static_cast<juce::uint32>(channels)});
+        JuceLowCut reference(80.0f, 0.0f, channels);
+
+        const struct
+        {
+            int fromBlock;
+            float hz, slopeIndex;
+        } moves[] = {
+            {0, 80.0f, 0.0f}, {3, 200.0f, 2.0f}, {20, 30.0f, 1.0f}, {35, 30.0f, 0.0f}, {60, 60.0f, 2.0f}};
+        juce::Random random(5);
+        int mismatches = 0;
+        for (int b = 0; b < 100; ++b)
+        {
+            const auto* move = &moves[0];
+            for (const auto& m : moves)
+                if (b >= m.fromBlock)
+                    move = &m;
+            setRawParameter(state, ParameterIds::lowCutFrequency, move->hz);
+            setRawParameter(state, ParameterIds::lowCutSlope, move->slopeIndex);
+
+            // Loud, then so quiet for long that the memories fall under the snap-to-zero limit.
+            juce::AudioBuffer<float> ours(channels, b % 2 == 0 ? 200 : 45);
+            const float level = b < 45 ? 0.5f : 1.0e-9f;
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < ours.getNumSamples(); ++i)
+                    ours.setSample(ch, i, level * (2.0f * random.nextFloat() - 1.0f));
+            juce::AudioBuffer<float> theirs(ours);
+            step.processInPlace(ours);
+            reference.process(theirs, move->hz, move->slopeIndex);
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < ours.getNumSamples(); ++i)
+                    mismatches +=
+                        TestSignals::sameBits(ours.getSample(ch, i), theirs.getSample(ch, i)) ? 0 : 1;
+        }
+        EXPECT_EQ(mismatches, 0);
     }
 }

@@ -189,3 +189,83 @@ TEST(OptoCompressorClip, ClipsToFullScale)
                           Case{std::numeric_limits<float>::quiet_NaN(), 0.0f}})
         EXPECT_EQ(OptoCompressorStep::clipToFullScale(c.in), c.out) << c.in;
 }
+
+// The step works out JUCE's compressor itself, fused with the clip, the peaks and the make-up gain:
+// JUCE's dsp::Compressor in the step's frame is the reference, bit for bit, for any channel count,
+// with the threshold and make-up gain gliding and resting, and the published reduction with it.
+TEST(OptoCompressorKernel, GivesJucesCompressorBitForBit)
+{
+    for (const int channels : {1, 2, 3})
+    {
+        SCOPED_TRACE(testing::Message() << channels << " channels");
+        Processor processor;
+        AppState& state = processor.getAppState();
+        setParameter(state, ParameterIds::compressorThreshold, -20.0f);
+        OptoCompressorStep step{state};
+        const juce::dsp::ProcessSpec spec{48000.0, 300, static_cast<juce::uint32>(channels)};
+        step.prepare(spec);
+
+        juce::dsp::Compressor<float> compressor;
+        compressor.setRatio(3.0f);
+        compressor.setAttack(10.0f);
+        compressor.setRelease(60.0f);
+        juce::SmoothedValue<float> threshold, makeUp;
+        threshold.reset(2400);
+        makeUp.reset(2400);
+        threshold.setCurrentAndTargetValue(-20.0f);
+        makeUp.setCurrentAndTargetValue(1.0f);
+        compressor.setThreshold(-20.0f);
+        compressor.prepare(spec);
+
+        juce::Random random(9);
+        int mismatches = 0, reductionMismatches = 0;
+        for (int b = 0; b < 40; ++b)
+        {
+            const float thresholdDb = b < 10 ? -20.0f : (b < 25 ? -35.0f : -6.0f);
+            const float makeUpDb = b < 15 ? 0.0f : (b < 30 ? 6.0f : -100.0f);
+            setParameter(state, ParameterIds::compressorThreshold, thresholdDb);
+            setParameter(state, ParameterIds::compressorOutputGain, makeUpDb);
+
+            juce::AudioBuffer<float> ours(channels, b % 3 == 0 ? 300 : 77);
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < ours.getNumSamples(); ++i)
+                    ours.setSample(ch, i, (b % 4 == 3 ? 0.0f : 1.5f) * (2.0f * random.nextFloat() - 1.0f));
+            juce::AudioBuffer<float> theirs(ours);
+            step.processInPlace(ours);
+
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < theirs.getNumSamples(); ++i)
+                    theirs.setSample(ch, i, OptoCompressorStep::clipToFullScale(theirs.getSample(ch, i)));
+            float reduction = 1.0f;
+            for (int start = 0; start < theirs.getNumSamples(); start += 32)
+            {
+                const int n = std::min(32, theirs.getNumSamples() - start);
+                threshold.setTargetValue(
+                    state.parameters.getRawParameterValue(ParameterIds::compressorThreshold)->load());
+                makeUp.setTargetValue(juce::Decibels::decibelsToGain(
+                    state.parameters.getRawParameterValue(ParameterIds::compressorOutputGain)->load()));
+                const bool ramping = threshold.isSmoothing();
+                const float g0 = makeUp.getCurrentValue(), g1 = makeUp.skip(n), t = threshold.skip(n);
+                if (ramping)
+                    compressor.setThreshold(t);
+                reduction = 1.0f;
+                for (int ch = 0; ch < channels; ++ch)
+                {
+                    const float in = theirs.getMagnitude(ch, start, n);
+                    for (int i = start; i < start + n; ++i)
+                        theirs.setSample(ch, i, compressor.processSample(ch, theirs.getSample(ch, i)));
+                    if (in > 0.0f)
+                        reduction = std::min(reduction, theirs.getMagnitude(ch, start, n) / in);
+                }
+                theirs.applyGainRamp(start, n, g0, g1);
+            }
+            reductionMismatches += state.compressorMonitor->getTargetValue() != reduction ? 1 : 0;
+            for (int ch = 0; ch < channels; ++ch)
+                for (int i = 0; i < ours.getNumSamples(); ++i)
+                    mismatches +=
+                        TestSignals::sameBits(ours.getSample(ch, i), theirs.getSample(ch, i)) ? 0 : 1;
+        }
+        EXPECT_EQ(mismatches, 0);
+        EXPECT_EQ(reductionMismatches, 0);
+    }
+}

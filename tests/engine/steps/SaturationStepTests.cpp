@@ -78,6 +78,42 @@ TEST_F(SaturationStepTest, CurveBendsOverAndIsOdd)
         EXPECT_EQ(step.saturate(x, 0.0f), x) << x;
 }
 
+// The step runs the curve four samples at a time through FastTanh: it stays within the tanh's own
+// bound of the library curve (scaled by the curve's gain on it, under 0.5), plus a rounding of the
+// largest term for big samples; with the library tanh chosen it is the library curve exactly.
+TEST_F(SaturationStepTest, FastCurveStaysWithinTheTanhBoundOfTheLibraryCurve)
+{
+    const struct
+    {
+        float amount, largestSample, tolerance;
+    } rows[] = {{0.4f, 1.0f, 2.0e-7f}, {0.4f, 4.0f, 5.0e-7f}, {0.05f, 4.0f, 5.0e-7f}, {0.4f, 40.0f, 4.0e-6f}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << "amount " << row.amount << ", up to " << row.largestSample);
+        float largest = 0.0f;
+        for (int i = -20000; i <= 20000; i += 4)
+        {
+            float x[4], fast[4];
+            for (int k = 0; k < 4; ++k)
+                x[k] = row.largestSample * static_cast<float>(i + k) / 20000.0f;
+            const auto b = SimdLanes::Lanes::expand(row.amount);
+            step.saturate(SimdLanes::of(x[0], x[1], x[2], x[3]), b).copyToRawArray(fast);
+            for (int k = 0; k < 4; ++k)
+                largest = std::max(largest, std::abs(fast[k] - step.saturate(x[k], row.amount)));
+        }
+        EXPECT_LE(largest, row.tolerance);
+    }
+
+    step.useLibraryTanh(true);
+    float exact[4];
+    step.saturate(SimdLanes::of(-1.5f, 0.25f, 0.7f, 3.0f), SimdLanes::of(0.4f, 0.4f, 0.1f, 0.0f))
+        .copyToRawArray(exact);
+    EXPECT_EQ(exact[0], step.saturate(-1.5f, 0.4f));
+    EXPECT_EQ(exact[1], step.saturate(0.25f, 0.4f));
+    EXPECT_EQ(exact[2], step.saturate(0.7f, 0.1f));
+    EXPECT_EQ(exact[3], 3.0f);
+}
+
 TEST_F(SaturationStepTest, ToneShelvesMatchTheAllocatingMakers)
 {
     for (const double rate : {44100.0, 48000.0, 88200.0, 96000.0, 192000.0})
