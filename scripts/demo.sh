@@ -3,7 +3,7 @@
 # clip through Halcyra with a voice preset. Listen to examples/voice-sibilants.wav against the result.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh build tests
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build --target halcyra_render --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 

@@ -1,0 +1,218 @@
+#include "HostedBundle.h"
+#include "HostedPluginLoader.h"
+#include "NativeDesktop.h"
+#include "support/MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <unordered_map>
+
+// The built bundle's editor opened the way a host opens it, in a real window on a real display.
+namespace
+{
+constexpr int editorWidth = 1250, editorHeight = 200;
+
+// A capture that missed the plug-in's drawing is one flat colour (the host's black, or nothing).
+struct ColourCensus
+{
+    size_t distinct = 0;
+    double largestShare = 1.0;
+};
+
+ColourCensus census(const juce::Image& image)
+{
+    if (!image.isValid())
+        return {};
+    std::unordered_map<juce::uint32, int> counts;
+    int largest = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            largest = std::max(largest, ++counts[image.getPixelAt(x, y).getARGB() & 0xffffffu]);
+    return {counts.size(), static_cast<double>(largest) / (image.getWidth() * image.getHeight())};
+}
+
+bool looksDrawn(const ColourCensus& colours)
+{
+    return colours.distinct >= 256 && colours.largestShare < 0.5;
+}
+
+// The hosted plug-in's events and timers run on the host's message loop, so waiting means running it.
+template <typename Condition> bool runUntil(Condition condition, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
+    while (!condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        runMessageLoopFor(50);
+    }
+    return true;
+}
+
+juce::File screenshotFile(const juce::String& name)
+{
+#if JUCE_WINDOWS
+    const juce::String platform = "windows";
+#else
+    const juce::String platform = "linux";
+#endif
+    return juce::File(HALCYRA_SCREENSHOT_DIR).getChildFile(name + "-" + platform + ".png");
+}
+
+bool writePng(const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream stream(file);
+    juce::PNGImageFormat png;
+    return stream.openedOk() && png.writeImageToStream(image, stream);
+}
+
+// A host's audio thread: a tone, block after block, for as long as the editor is open.
+class AudioThread
+{
+public:
+    explicit AudioThread(juce::AudioPluginInstance& p) : plugin(p), worker([this] { run(); }) {}
+    ~AudioThread()
+    {
+        running = false;
+        worker.join();
+    }
+
+    int blocks() const { return processed.load(); }
+    float peak() const { return outputPeak.load(); }
+    bool allFinite() const { return finite.load(); }
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer(2, 512);
+        juce::MidiBuffer midi;
+        juce::int64 position = 0;
+        while (running)
+        {
+            for (int i = 0; i < buffer.getNumSamples(); ++i, ++position)
+            {
+                const auto phase =
+                    2.0 * juce::MathConstants<double>::pi * 440.0 * static_cast<double>(position) / 48000.0;
+                for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                    buffer.setSample(ch, i, 0.25f * static_cast<float>(std::sin(phase)));
+            }
+            plugin.processBlock(buffer, midi);
+            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            {
+                const auto range = buffer.findMinMax(ch, 0, buffer.getNumSamples());
+                if (!std::isfinite(range.getStart()) || !std::isfinite(range.getEnd()))
+                    finite = false;
+                outputPeak = std::max(outputPeak.load(), std::max(-range.getStart(), range.getEnd()));
+            }
+            ++processed;
+            // About real time: the machine is shared.
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    juce::AudioPluginInstance& plugin;
+    std::atomic<bool> running{true};
+    std::atomic<int> processed{0};
+    std::atomic<float> outputPeak{0.0f};
+    std::atomic<bool> finite{true};
+    std::thread worker; // last: it starts once the rest is ready
+};
+
+struct HostedEditor : ::testing::Test
+{
+    void SetUp() override
+    {
+        errorsBefore = NativeDesktop::errorCount();
+        juce::String error;
+        plugin = HostedPluginLoader::load(juce::File(hostedBundlePath()), 48000.0, 512, error);
+        ASSERT_NE(plugin, nullptr) << error;
+        plugin->prepareToPlay(48000.0, 512);
+        audio = std::make_unique<AudioThread>(*plugin);
+    }
+
+    void TearDown() override
+    {
+        closeEditor();
+        audio.reset();
+        if (plugin != nullptr)
+            plugin->releaseResources();
+        plugin.reset();
+        EXPECT_EQ(NativeDesktop::errorCount(), errorsBefore) << "the window system reported errors";
+    }
+
+    // As a host shows it: the editor the plug-in makes, as the content of a window of the host's own.
+    void openEditor()
+    {
+        editor.reset(plugin->createEditorIfNeeded());
+        ASSERT_NE(editor, nullptr);
+        window = std::make_unique<juce::DocumentWindow>("Halcyra", juce::Colours::black, 0, true);
+        window->setUsingNativeTitleBar(true);
+        window->setContentNonOwned(editor.get(), true);
+        window->setTopLeftPosition(100, 100);
+        window->setVisible(true);
+        ASSERT_NE(window->getPeer(), nullptr);
+    }
+
+    void closeEditor()
+    {
+        if (window != nullptr)
+            window->clearContentComponent();
+        editor.reset();
+        window.reset();
+        runMessageLoopFor(200);
+    }
+
+    // The plug-in's own native window, inside the host's.
+    void* pluginWindow() const
+    {
+        return NativeDesktop::innermostWindow(window->getPeer()->getNativeHandle());
+    }
+
+    int errorsBefore = 0;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    std::unique_ptr<AudioThread> audio;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<juce::DocumentWindow> window;
+};
+} // namespace
+
+TEST_F(HostedEditor, ShowsItsFixedSizeFaceWhileAudioRuns)
+{
+    ASSERT_NO_FATAL_FAILURE(openEditor());
+    const int blocksBefore = audio->blocks();
+    EXPECT_EQ(editor->getWidth(), editorWidth);
+    EXPECT_EQ(editor->getHeight(), editorHeight);
+
+    juce::Image shot;
+    const bool drawn = runUntil(
+        [&]
+        {
+            shot = NativeDesktop::capture(pluginWindow());
+            return looksDrawn(census(shot));
+        },
+        10000);
+    const auto colours = census(shot);
+    const auto file = screenshotFile("editor");
+    ASSERT_TRUE(writePng(shot, file)) << file.getFullPathName();
+    std::cout << "screenshot " << file.getFullPathName() << ": " << shot.getWidth() << " x "
+              << shot.getHeight() << ", " << colours.distinct << " colours, the commonest on "
+              << juce::roundToInt(100.0 * colours.largestShare) << "% of it\n";
+    EXPECT_TRUE(drawn) << colours.distinct << " colours, the commonest on " << colours.largestShare;
+    EXPECT_EQ(shot.getWidth(), editorWidth);
+    EXPECT_EQ(shot.getHeight(), editorHeight);
+
+    // A host that drags its window larger: the plug-in says it cannot resize, and its window keeps its size.
+    window->setSize(editorWidth + 150, editorHeight + 100);
+    runMessageLoopFor(300);
+    const auto after = NativeDesktop::screenBounds(pluginWindow());
+    EXPECT_EQ(after.getWidth(), editorWidth);
+    EXPECT_EQ(after.getHeight(), editorHeight);
+
+    EXPECT_GT(audio->blocks(), blocksBefore) << "no audio processed while the editor was open";
+    EXPECT_TRUE(audio->allFinite());
+    EXPECT_GT(audio->peak(), 0.1f);
+}
