@@ -42,7 +42,7 @@ private:
     int animationDurationMs = 150;
     float currentScale = 1.0f;
     float targetScale = 1.0f;
-    juce::uint32 animationStartMs = 0;
+    juce::uint32 animationStartMs = 0; // a clock reading: compare by unsigned difference, it wraps
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ExtendedImageComponent)
 };

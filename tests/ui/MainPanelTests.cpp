@@ -1,0 +1,196 @@
+#include "engine/Processor.h"
+#include "support/MessageLoop.h"
+#include "support/TestSignals.h"
+#include "ui/Editor.h"
+#include "ui/MainPanel.h"
+#include "ui/Theme.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace
+{
+struct PanelFixture : ::testing::Test
+{
+    PanelFixture()
+    {
+        applyTheme(styles, lookAndFeel);
+        panel = std::make_unique<MainPanel>(styles, processor.getAppState(), [this] { ++infoClicks; });
+        panel->setLookAndFeel(&lookAndFeel);
+        panel->setBounds(0, 0, 1250, 200);
+    }
+
+    ~PanelFixture() override
+    {
+        if (panel != nullptr)
+            panel->setLookAndFeel(nullptr);
+        panel.reset();
+    }
+
+    juce::Component& child(const char* id)
+    {
+        auto* found = panel->findChildWithID(id);
+        EXPECT_NE(found, nullptr) << id;
+        static juce::Component none;
+        return found != nullptr ? *found : none;
+    }
+
+    Processor processor;
+    juce::LookAndFeel_V4 lookAndFeel;
+    StylesStore styles;
+    std::unique_ptr<MainPanel> panel;
+    int infoClicks = 0;
+};
+
+struct Placement
+{
+    const char* id;
+    juce::Rectangle<int> pixels;
+};
+
+// The design rectangles at the scale 0.5, each value rounded on its own (493.5 rounds up).
+const Placement placements[] = {
+    {"background", {0, 0, 1250, 200}},
+    {"infoButton", {1225, 25, 16, 15}},
+    {"lowCutFrequencyControl", {430, 15, 30, 30}},
+    {"lowCutSlopeControl", {380, 36, 30, 30}},
+    {"bellFrequencyControl", {425, 85, 30, 30}},
+    {"bellGainControl", {494, 56, 30, 30}},
+    {"bellQControl", {494, 115, 30, 30}},
+    {"highShelfFrequencyControl", {430, 156, 30, 30}},
+    {"highShelfGainControl", {380, 135, 30, 30}},
+    {"compressorThresholdControl", {809, 16, 65, 65}},
+    {"compressorOutputGainControl", {895, 16, 65, 65}},
+    {"deEsserLeftCrossoverControl", {860, 108, 38, 38}},
+    {"deEsserRightCrossoverControl", {916, 108, 38, 38}},
+    {"deEsserReductionControl", {790, 122, 50, 50}},
+    {"isolateDeEssedControl", {668, 165, 48, 19}},
+    {"dspOrderSelectorControl", {996, 16, 30, 170}},
+    {"analogEnabledControl", {1090, 49, 48, 20}},
+    {"outputLevelControl", {1084, 118, 58, 58}},
+};
+
+// Back to front, as built: what lies behind the background shows through its windows.
+const char* const zOrder[] = {
+    "background",
+    "infoButton",
+    "lowCutFrequencyControl",
+    "lowCutSlopeControl",
+    "bellFrequencyControl",
+    "bellGainControl",
+    "bellQControl",
+    "highShelfFrequencyControl",
+    "highShelfGainControl",
+    "compressorThresholdControl",
+    "compressorOutputGainControl",
+    "deEsserLeftCrossoverControl",
+    "deEsserRightCrossoverControl",
+    "deEsserReductionControl",
+    "isolateDeEssedControl",
+    "dspOrderSelectorControl",
+    "analogEnabledControl",
+    "outputLevelControl",
+};
+} // namespace
+
+TEST_F(PanelFixture, EveryChildSitsAtItsDesignRectangle)
+{
+    for (const auto& p : placements)
+        EXPECT_EQ(child(p.id).getBounds(), p.pixels) << p.id;
+}
+
+TEST_F(PanelFixture, ChildrenAreStackedInTheOrderTheyAreBuilt)
+{
+    std::vector<juce::String> ids;
+    for (auto* c : panel->getChildren())
+        ids.push_back(c->getComponentID());
+    EXPECT_EQ(ids, std::vector<juce::String>(std::begin(zOrder), std::end(zOrder)));
+}
+
+TEST_F(PanelFixture, AResizeStretchesOnlyTheBackground)
+{
+    panel->setBounds(0, 0, 700, 333);
+    for (const auto& p : placements)
+        if (juce::String(p.id) != "background")
+            EXPECT_EQ(child(p.id).getBounds(), p.pixels) << p.id;
+    EXPECT_EQ(child("background").getBounds(), juce::Rectangle<int>(0, 0, 700, 333));
+}
+
+TEST_F(PanelFixture, TheFirstTickCountsAsOnePeriodAndLaterOnesMeasure)
+{
+    EXPECT_EQ(panel->advanceSpectra(5000.0), 30.0f);
+    EXPECT_EQ(panel->advanceSpectra(5031.5), 31.5f);
+    EXPECT_EQ(panel->advanceSpectra(5060.0), 28.5f);
+}
+
+TEST_F(PanelFixture, TheTimerStopsBeforeAnyChildGoes)
+{
+    struct Watch : juce::ComponentListener
+    {
+        explicit Watch(juce::Timer& t) : timer(t) {}
+        void componentBeingDeleted(juce::Component&) override
+        {
+            ++deleted;
+            timerRanDuringDeletion = timerRanDuringDeletion || timer.isTimerRunning();
+        }
+        juce::Timer& timer;
+        int deleted = 0;
+        bool timerRanDuringDeletion = false;
+    };
+
+    auto& timer = static_cast<juce::Timer&>(*panel);
+    EXPECT_TRUE(timer.isTimerRunning());
+    Watch watch(timer);
+    for (auto* c : panel->getChildren())
+        c->addComponentListener(&watch);
+    const int children = panel->getNumChildComponents();
+    panel->setLookAndFeel(nullptr);
+    panel.reset();
+    EXPECT_EQ(watch.deleted, children);
+    EXPECT_FALSE(watch.timerRanDuringDeletion);
+}
+
+// Hosts open and close the editor while audio runs and automation arrives on other threads: every
+// editor must come and go without touching freed state. Run under the sanitizers as well.
+TEST(EditorLifecycle, OpenAndCloseWhileAudioAndAutomationRun)
+{
+    Processor processor;
+    processor.prepareToPlay(48000.0, 256);
+    std::atomic<bool> running{true};
+
+    std::thread audio(
+        [&]
+        {
+            juce::AudioBuffer<float> block(2, 256);
+            juce::MidiBuffer midi;
+            for (juce::int64 pos = 0; running.load(); pos += 256)
+            {
+                TestSignals::fillVoiceLike(block, 48000.0, pos);
+                processor.processBlock(block, midi);
+            }
+        });
+    std::thread automation(
+        [&]
+        {
+            juce::Random random(7);
+            while (running.load())
+                for (auto* parameter : processor.getParameters())
+                    parameter->setValueNotifyingHost(random.nextFloat());
+        });
+
+    for (int i = 0; i < 20; ++i)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditor());
+        // Let timers, attachments and monitors deliver what the other threads caused.
+        runMessageLoopFor(40);
+        const auto image = editor->createComponentSnapshot(editor->getLocalBounds());
+        EXPECT_EQ(image.getWidth(), 1250);
+    }
+
+    running.store(false);
+    audio.join();
+    automation.join();
+}

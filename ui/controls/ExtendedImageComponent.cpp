@@ -1,0 +1,108 @@
+#include "ui/controls/ExtendedImageComponent.h"
+
+#include <algorithm>
+
+ExtendedImageComponent::ExtendedImageComponent()
+{
+    setInterceptsMouseClicks(true, false);
+}
+
+ExtendedImageComponent::~ExtendedImageComponent()
+{
+    stopTimer();
+}
+
+void ExtendedImageComponent::setResamplingQuality(juce::Graphics::ResamplingQuality quality)
+{
+    if (quality == resamplingQuality)
+        return;
+    resamplingQuality = quality;
+    repaint();
+}
+
+void ExtendedImageComponent::setLink(const juce::URL& url)
+{
+    // Copied, then moved in: JUCE's copy assignment hands memcpy a null pointer for the empty post
+    // data, which is undefined behaviour.
+    link = juce::URL(url);
+    setMouseCursor(link.isEmpty() ? juce::MouseCursor::NormalCursor : juce::MouseCursor::PointingHandCursor);
+}
+
+void ExtendedImageComponent::paint(juce::Graphics& g)
+{
+    g.setImageResamplingQuality(resamplingQuality);
+    if (currentScale == 1.0f || !getImage().isValid())
+    {
+        juce::ImageComponent::paint(g);
+        return;
+    }
+
+    const juce::Graphics::ScopedSaveState saved(g);
+    g.addTransform(juce::AffineTransform::scale(currentScale, currentScale,
+                                                static_cast<float>(getWidth()) * 0.5f,
+                                                static_cast<float>(getHeight()) * 0.5f));
+    juce::ImageComponent::paint(g);
+}
+
+void ExtendedImageComponent::mouseEnter(const juce::MouseEvent&)
+{
+    if (link.isEmpty())
+        return;
+    targetScale = hoverScale;
+    startAnimation();
+}
+
+void ExtendedImageComponent::mouseExit(const juce::MouseEvent&)
+{
+    if (link.isEmpty())
+        return;
+    targetScale = 1.0f;
+    startAnimation();
+}
+
+void ExtendedImageComponent::mouseDown(const juce::MouseEvent&)
+{
+    if (link.isEmpty())
+        return;
+    targetScale = pressedScale;
+    startAnimation();
+}
+
+void ExtendedImageComponent::mouseUp(const juce::MouseEvent& event)
+{
+    if (link.isEmpty())
+        return;
+    // The component's own area: Component::contains also asks the window, which reports every
+    // point outside when there is none.
+    if (getLocalBounds().contains(event.getPosition()) && openLink)
+        openLink(link);
+    targetScale = hoverScale;
+    startAnimation();
+}
+
+void ExtendedImageComponent::startAnimation()
+{
+    animationStartMs = clock ? clock() : juce::Time::getMillisecondCounter();
+    startTimer(33);
+}
+
+void ExtendedImageComponent::timerCallback()
+{
+    if (currentScale != targetScale)
+    {
+        const juce::uint32 now = clock ? clock() : juce::Time::getMillisecondCounter();
+        // Unsigned difference: right across the counter's wrap after about 49.7 days.
+        const juce::uint32 elapsed = now - animationStartMs;
+        const float step =
+            animationDurationMs > 0
+                ? std::clamp(static_cast<float>(elapsed) / static_cast<float>(animationDurationMs), 0.0f,
+                             1.0f)
+                : 1.0f;
+        // A whole step lands exactly on the target (the difference of two nearby floats is exact),
+        // so the timer stops.
+        currentScale = step * (targetScale - currentScale) + currentScale;
+    }
+    if (currentScale == targetScale)
+        stopTimer();
+    repaint();
+}
