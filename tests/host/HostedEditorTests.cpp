@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
@@ -15,11 +17,13 @@ namespace
 {
 constexpr int editorWidth = 1250, editorHeight = 200;
 
-// A capture that missed the plug-in's drawing is one flat colour (the host's black, or nothing).
+// A capture that missed the plug-in's drawing is one flat colour (the host's black, or nothing), or
+// shows what lies behind the window.
 struct ColourCensus
 {
     size_t distinct = 0;
-    double largestShare = 1.0;
+    juce::uint32 commonest = 0; // 0xRRGGBB
+    double commonestShare = 1.0;
 };
 
 ColourCensus census(const juce::Image& image)
@@ -27,17 +31,32 @@ ColourCensus census(const juce::Image& image)
     if (!image.isValid())
         return {};
     std::unordered_map<juce::uint32, int> counts;
-    int largest = 0;
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < image.getWidth(); ++x)
-            largest = std::max(largest, ++counts[image.getPixelAt(x, y).getARGB() & 0xffffffu]);
-    return {counts.size(), static_cast<double>(largest) / (image.getWidth() * image.getHeight())};
+            ++counts[image.getPixelAt(x, y).getARGB() & 0xffffffu];
+    const auto commonest = std::max_element(counts.begin(), counts.end(),
+                                            [](const auto& a, const auto& b) { return a.second < b.second; });
+    return {counts.size(), commonest->first,
+            static_cast<double>(commonest->second) / (image.getWidth() * image.getHeight())};
 }
 
-bool looksDrawn(const ColourCensus& colours)
+// What a picture must show to count as drawn.
+struct DrawnLike
 {
-    return colours.distinct >= 256 && colours.largestShare < 0.5;
-}
+    size_t minColours;
+    double minCommonestShare, maxCommonestShare;
+    std::optional<juce::uint32> ground; // the commonest colour, where the design fixes it
+
+    bool operator()(const ColourCensus& colours) const
+    {
+        return colours.distinct >= minColours && colours.commonestShare >= minCommonestShare &&
+               colours.commonestShare <= maxCommonestShare && (!ground || colours.commonest == *ground);
+    }
+};
+// Knobs, meters, scales and text on a graded panel: no colour covers much of it.
+const DrawnLike editorLike{256, 0.0, 0.5, std::nullopt};
+// A logo and lines of text on black: mostly black, but not only.
+const DrawnLike aboutLike{32, 0.5, 0.98, 0x000000u};
 
 // The hosted plug-in's events and timers run on the host's message loop, so waiting means running it.
 template <typename Condition> bool runUntil(Condition condition, int timeoutMs)
@@ -172,6 +191,34 @@ struct HostedEditor : ::testing::Test
         return NativeDesktop::innermostWindow(window->getPeer()->getNativeHandle());
     }
 
+    // The window's pixels once they look drawn, or false when the time is up first.
+    static bool captureWhenDrawn(void* nativeWindow, const DrawnLike& drawnLike, juce::Image& shot)
+    {
+        return runUntil(
+            [&]
+            {
+                shot = NativeDesktop::capture(nativeWindow);
+                return drawnLike(census(shot));
+            },
+            10000);
+    }
+
+    // The same, written to the build tree for review.
+    static juce::Image screenshot(void* nativeWindow, const juce::String& name, const DrawnLike& drawnLike)
+    {
+        juce::Image shot;
+        const bool drawn = captureWhenDrawn(nativeWindow, drawnLike, shot);
+        const auto colours = census(shot);
+        const auto file = screenshotFile(name);
+        EXPECT_TRUE(writePng(shot, file)) << file.getFullPathName();
+        std::cout << "screenshot " << file.getFullPathName() << ": " << shot.getWidth() << " x "
+                  << shot.getHeight() << ", " << colours.distinct << " colours, the commonest (#"
+                  << juce::String::toHexString(colours.commonest).paddedLeft('0', 6) << ") on "
+                  << juce::roundToInt(100.0 * colours.commonestShare) << "% of it\n";
+        EXPECT_TRUE(drawn) << name << " does not look drawn";
+        return shot;
+    }
+
     int errorsBefore = 0;
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     std::unique_ptr<AudioThread> audio;
@@ -187,21 +234,7 @@ TEST_F(HostedEditor, ShowsItsFixedSizeFaceWhileAudioRuns)
     EXPECT_EQ(editor->getWidth(), editorWidth);
     EXPECT_EQ(editor->getHeight(), editorHeight);
 
-    juce::Image shot;
-    const bool drawn = runUntil(
-        [&]
-        {
-            shot = NativeDesktop::capture(pluginWindow());
-            return looksDrawn(census(shot));
-        },
-        10000);
-    const auto colours = census(shot);
-    const auto file = screenshotFile("editor");
-    ASSERT_TRUE(writePng(shot, file)) << file.getFullPathName();
-    std::cout << "screenshot " << file.getFullPathName() << ": " << shot.getWidth() << " x "
-              << shot.getHeight() << ", " << colours.distinct << " colours, the commonest on "
-              << juce::roundToInt(100.0 * colours.largestShare) << "% of it\n";
-    EXPECT_TRUE(drawn) << colours.distinct << " colours, the commonest on " << colours.largestShare;
+    const auto shot = screenshot(pluginWindow(), "editor", editorLike);
     EXPECT_EQ(shot.getWidth(), editorWidth);
     EXPECT_EQ(shot.getHeight(), editorHeight);
 
@@ -215,4 +248,29 @@ TEST_F(HostedEditor, ShowsItsFixedSizeFaceWhileAudioRuns)
     EXPECT_GT(audio->blocks(), blocksBefore) << "no audio processed while the editor was open";
     EXPECT_TRUE(audio->allFinite());
     EXPECT_GT(audio->peak(), 0.1f);
+}
+
+TEST_F(HostedEditor, InfoButtonOpensTheAboutBoxThatEscapeCloses)
+{
+    ASSERT_NO_FATAL_FAILURE(openEditor());
+    const auto editorArea = NativeDesktop::screenBounds(pluginWindow());
+    juce::Image editorShot;
+    ASSERT_TRUE(captureWhenDrawn(pluginWindow(), editorLike, editorShot)) << "the editor does not look drawn";
+
+    // The info button sits at (1225, 25), 16 x 15 pixels, in the editor's corner.
+    NativeDesktop::click(pluginWindow(), {1225 + 8, 25 + 7});
+    void* about = nullptr;
+    ASSERT_TRUE(runUntil(
+        [&] { return (about = NativeDesktop::findTopLevelWindow("About Halcyra")) != nullptr; }, 10000))
+        << "no window titled About Halcyra";
+    const auto shot = screenshot(about, "about", aboutLike);
+    EXPECT_EQ(shot.getWidth(), 300);
+    EXPECT_EQ(shot.getHeight(), 275);
+    const auto aboutArea = NativeDesktop::screenBounds(about);
+    EXPECT_NEAR(aboutArea.getCentreX(), editorArea.getCentreX(), 1);
+    EXPECT_NEAR(aboutArea.getCentreY(), editorArea.getCentreY(), 1);
+
+    NativeDesktop::pressEscape(about);
+    EXPECT_TRUE(runUntil([] { return NativeDesktop::findTopLevelWindow("About Halcyra") == nullptr; }, 5000))
+        << "Escape left the about box open";
 }

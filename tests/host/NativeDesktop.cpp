@@ -1,5 +1,7 @@
 #include "NativeDesktop.h"
 
+#include "support/MessageLoop.h"
+
 #include <atomic>
 #include <iostream>
 
@@ -75,23 +77,23 @@ void deepest(::Window window, int depth, int& bestDepth, ::Window& best)
         deepest(child, depth + 1, bestDepth, best);
 }
 
+// JUCE sets WM_NAME as UTF8_STRING; window managers' own clients often set _NET_WM_NAME.
 juce::String title(::Window window)
 {
     auto* connection = display();
-    const auto utf8 = XInternAtom(connection, "UTF8_STRING", False);
-    const auto netName = XInternAtom(connection, "_NET_WM_NAME", False);
-    for (const auto& [property, type] : {std::pair{netName, utf8}, std::pair{XA_WM_NAME, XA_STRING}})
+    for (const auto property : {XInternAtom(connection, "_NET_WM_NAME", False), XA_WM_NAME})
     {
-        Atom actualType = 0;
+        Atom type = 0;
         int format = 0;
         unsigned long items = 0, after = 0;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(connection, window, property, 0, 1024, False, type, &actualType, &format,
+        if (XGetWindowProperty(connection, window, property, 0, 1024, False, AnyPropertyType, &type, &format,
                                &items, &after, &data) == Success &&
             data != nullptr)
         {
-            const auto text =
-                juce::String::fromUTF8(reinterpret_cast<const char*>(data), static_cast<int>(items));
+            const auto text = format == 8 ? juce::String::fromUTF8(reinterpret_cast<const char*>(data),
+                                                                   static_cast<int>(items))
+                                          : juce::String();
             XFree(data);
             if (text.isNotEmpty())
                 return text;
@@ -201,8 +203,13 @@ void NativeDesktop::click(void* window, juce::Point<int> at)
 {
     auto* connection = display();
     const auto point = screenBounds(window).getPosition() + at;
+    // One step at a time, each handled before the next, as from a hand on a mouse.
     XTestFakeMotionEvent(connection, DefaultScreen(connection), point.x, point.y, CurrentTime);
+    XFlush(connection);
+    runMessageLoopFor(20);
     XTestFakeButtonEvent(connection, 1, True, CurrentTime);
+    XFlush(connection);
+    runMessageLoopFor(20);
     XTestFakeButtonEvent(connection, 1, False, CurrentTime);
     XFlush(connection);
 }
@@ -335,12 +342,23 @@ void* NativeDesktop::findTopLevelWindow(const juce::String& title)
 void NativeDesktop::click(void* window, juce::Point<int> at)
 {
     const auto point = screenBounds(window).getPosition() + at;
-    SetCursorPos(point.x, point.y);
-    INPUT presses[2] = {};
-    presses[0].type = presses[1].type = INPUT_MOUSE;
-    presses[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    presses[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, presses, sizeof(INPUT));
+    // Absolute positions are in 65536ths of the primary screen.
+    const auto normalised = [](int value, int extent)
+    { return static_cast<LONG>((value * 65536 + extent / 2) / extent); };
+    INPUT events[3] = {};
+    for (auto& event : events)
+        event.type = INPUT_MOUSE;
+    events[0].mi.dx = normalised(point.x, GetSystemMetrics(SM_CXSCREEN));
+    events[0].mi.dy = normalised(point.y, GetSystemMetrics(SM_CYSCREEN));
+    events[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    events[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    events[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    // Wine delivers no button messages for the three sent at once: one at a time, each handled.
+    for (auto& event : events)
+    {
+        SendInput(1, &event, sizeof(INPUT));
+        runMessageLoopFor(20);
+    }
 }
 
 void NativeDesktop::pressEscape(void* window)
