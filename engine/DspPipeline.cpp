@@ -30,18 +30,10 @@ void DspPipeline::setupProcessingSteps()
     bellStep = std::make_unique<BellStep>(appState);
     highShelfStep = std::make_unique<HighShelfStep>(appState);
     compressorStep = std::make_unique<OptoCompressorStep>(appState);
-    deEsserStep = std::make_unique<DeEsserStep5>(appState,
-                                                 [this](int samples)
-                                                 {
-                                                     deEsserLatency = samples;
-                                                     updateLatency(false);
-                                                 });
+    // Both steps report from their prepare only; the host hears the total once, at the end of it.
+    deEsserStep = std::make_unique<DeEsserStep5>(appState, [this](int samples) { deEsserLatency = samples; });
     saturationStep = std::make_unique<SaturationStep>(appState.parameters,
-                                                      [this](int samples)
-                                                      {
-                                                          saturationLatency = samples;
-                                                          updateLatency(false);
-                                                      });
+                                                      [this](int samples) { saturationLatency = samples; });
     gainStep = std::make_unique<GainStep>(appState);
 }
 
@@ -53,12 +45,15 @@ std::array<const AudioProcessingStep*, 7> DspPipeline::getSteps() const
 
 void DspPipeline::prepare(double sampleRate, int maximumBlockSize, int numChannels)
 {
-    if (!(sampleRate >= 44100.0) || numChannels <= 0 || maximumBlockSize <= 0)
+    // A rate that is not a number fails both comparisons.
+    isPrepared = sampleRate >= lowestSampleRate && sampleRate <= highestSampleRate && numChannels > 0 &&
+                 maximumBlockSize > 0;
+    if (!isPrepared)
     {
-        isPrepared = false;
+        // The audio passes undelayed from now on.
+        updateLatency();
         return;
     }
-    isPrepared = true;
     preparedChannels = numChannels;
     preparedBlockSize = maximumBlockSize;
 
@@ -73,17 +68,26 @@ void DspPipeline::prepare(double sampleRate, int maximumBlockSize, int numChanne
     saturationStep->prepare(spec);
     gainStep->prepare(spec);
 
-    // Sized once the steps have reported: the saturation latency is fixed per prepare and the
-    // de-esser never reports more than its analysis block.
-    bypassDelay.prepare(spec);
-    bypassDelay.setMaximumDelayInSamples(maximumDeEsserLatency + saturationLatency);
+    // Neither latency depends on the block lengths the host sends, so the delay is fixed here.
+    dryDelay = deEsserLatency + saturationLatency;
+    dryHistory.setSize(numChannels, dryDelay + maximumBlockSize);
+    dryHistory.clear();
+    dryWritePosition = 0;
+    delayedDry.setSize(numChannels, maximumBlockSize);
+    sliceBuffer.setSize(numChannels, maximumBlockSize);
+    wetMix.reset(sampleRate, crossfadeSeconds);
+    wetMix.setCurrentAndTargetValue(1.0f);
+    settleSamples = dryDelay + static_cast<int>(std::ceil(settleSeconds * sampleRate));
+    drySamplesToHold = 0;
+    stepsStopped = false;
+    awaitingFirstBlock = true;
 
     *inputLevel = 0.0f;
     *outputLevel = 0.0f;
     appState.inputLevelMonitor->returnToRest();
     appState.outputLevelMonitor->returnToRest();
 
-    updateLatency(true);
+    updateLatency();
 }
 
 int DspPipeline::orderFromRawValue(float rawValue)
@@ -104,38 +108,177 @@ void DspPipeline::process(juce::AudioBuffer<float>& buffer)
         return;
     }
 
+    if (awaitingFirstBlock)
+    {
+        awaitingFirstBlock = false;
+        wetMix.setCurrentAndTargetValue(1.0f);
+    }
+    if (stepsStopped)
+    {
+        // Back from bypass the steps start afresh instead of playing what they held before it.
+        resetSteps();
+        stepsStopped = false;
+        drySamplesToHold = settleSamples;
+    }
+    else if (drySamplesToHold == 0)
+    {
+        wetMix.setTargetValue(1.0f);
+    }
+    forEachSlice(buffer, [this](juce::AudioBuffer<float>& block) { processSlice(block, false); });
+}
+
+void DspPipeline::processBypassed(juce::AudioBuffer<float>& buffer)
+{
+    juce::ScopedNoDenormals noDenormals;
+    if (isPrepared && buffer.getNumSamples() > 0)
+    {
+        if (awaitingFirstBlock)
+        {
+            awaitingFirstBlock = false;
+            wetMix.setCurrentAndTargetValue(0.0f);
+        }
+        drySamplesToHold = 0;
+        wetMix.setTargetValue(0.0f);
+        forEachSlice(buffer, [this](juce::AudioBuffer<float>& block) { processSlice(block, true); });
+    }
+    appState.inputLevelMonitor->returnToRest();
+    appState.outputLevelMonitor->returnToRest();
+}
+
+template <typename ProcessSlice>
+void DspPipeline::forEachSlice(juce::AudioBuffer<float>& buffer, ProcessSlice&& processSlice)
+{
+    const int numSamples = buffer.getNumSamples();
+    if (numSamples <= preparedBlockSize && buffer.getNumChannels() <= preparedChannels)
+    {
+        processSlice(buffer);
+        return;
+    }
+
     // The steps hold only what the last prepare announced: extra channels pass untouched and an
-    // over-long block is processed in slices of the prepared size.
+    // over-long block goes through in slices of the prepared size. The slices are copies: a buffer
+    // that refers to another one allocates its list of channels from 32 channels on.
     const int numChannels = juce::jmin(buffer.getNumChannels(), preparedChannels);
     const bool wasClear = buffer.hasBeenCleared();
-    auto* const* channels = buffer.getArrayOfWritePointers();
-    for (int start = 0; start < buffer.getNumSamples(); start += preparedBlockSize)
+    if (wasClear)
+        // The data behind the flag may be anything; the slices write back into all of it.
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            juce::FloatVectorOperations::clear(buffer.getWritePointer(ch), numSamples);
+    for (int start = 0; start < numSamples; start += preparedBlockSize)
     {
-        const int length = juce::jmin(preparedBlockSize, buffer.getNumSamples() - start);
-        juce::AudioBuffer<float> block(channels, numChannels, start, length);
+        const int length = juce::jmin(preparedBlockSize, numSamples - start);
+        sliceBuffer.setSize(numChannels, length, false, false, true);
         if (wasClear)
-            block.clear();
+            sliceBuffer.clear();
         else
-            // A glitch upstream would otherwise live on in every filter memory and envelope.
-            zeroNonFiniteSamples(block);
+            for (int ch = 0; ch < numChannels; ++ch)
+                sliceBuffer.copyFrom(ch, 0, buffer, ch, start, length);
+        processSlice(sliceBuffer);
+        for (int ch = 0; ch < numChannels; ++ch)
+            buffer.copyFrom(ch, start, sliceBuffer, ch, 0, length);
+    }
+}
 
+void DspPipeline::processSlice(juce::AudioBuffer<float>& block, bool bypassed)
+{
+    delayDrySignal(block);
+    if (bypassed && !wetMix.isSmoothing() && wetMix.getCurrentValue() <= 0.0f)
+    {
+        // Wholly bypassed: the steps rest until the host switches back.
+        stepsStopped = true;
+        for (int ch = 0; ch < block.getNumChannels(); ++ch)
+            block.copyFrom(ch, 0, delayedDry, ch, 0, block.getNumSamples());
+        return;
+    }
+
+    if (!block.hasBeenCleared())
+        // A glitch upstream would otherwise live on in every filter memory and envelope.
+        zeroNonFiniteSamples(block);
+    if (!bypassed)
+    {
         measureRmsLevel(*inputLevel, block);
         appState.inputLevelMonitor->setTargetValue(*inputLevel);
+    }
 
-        for (const auto group : orderTable[static_cast<size_t>(orderFromRawValue(dspOrderSelector->load()))])
-            processGroup(group, block);
-        saturationStep->processInPlace(block);
-        gainStep->processInPlace(block);
+    runChain(block);
+    mixWithDelayedDry(block);
 
-        // A step that blew up (a huge finite input overflowing a filter) starts again from silence.
-        if (!block.hasBeenCleared() && zeroNonFiniteSamples(block))
-        {
-            resetSteps();
-            block.clear();
-        }
-
+    if (!bypassed)
+    {
         measureRmsLevel(*outputLevel, block);
         appState.outputLevelMonitor->setTargetValue(*outputLevel);
+    }
+}
+
+void DspPipeline::delayDrySignal(const juce::AudioBuffer<float>& block)
+{
+    // The ring holds the delay plus one block, so the block goes in before its delayed samples come
+    // out without overwriting any of them.
+    const int numSamples = block.getNumSamples(), size = dryHistory.getNumSamples();
+    const int readPosition = (dryWritePosition + size - dryDelay) % size;
+    const int firstWritten = juce::jmin(numSamples, size - dryWritePosition);
+    const int firstRead = juce::jmin(numSamples, size - readPosition);
+    for (int ch = 0; ch < block.getNumChannels(); ++ch)
+    {
+        auto* ring = dryHistory.getWritePointer(ch);
+        if (block.hasBeenCleared())
+        {
+            juce::FloatVectorOperations::clear(ring + dryWritePosition, firstWritten);
+            juce::FloatVectorOperations::clear(ring, numSamples - firstWritten);
+        }
+        else
+        {
+            const auto* input = block.getReadPointer(ch);
+            juce::FloatVectorOperations::copy(ring + dryWritePosition, input, firstWritten);
+            juce::FloatVectorOperations::copy(ring, input + firstWritten, numSamples - firstWritten);
+        }
+        auto* delayed = delayedDry.getWritePointer(ch);
+        juce::FloatVectorOperations::copy(delayed, ring + readPosition, firstRead);
+        juce::FloatVectorOperations::copy(delayed + firstRead, ring, numSamples - firstRead);
+    }
+    dryWritePosition = (dryWritePosition + numSamples) % size;
+}
+
+void DspPipeline::runChain(juce::AudioBuffer<float>& block)
+{
+    for (const auto group : orderTable[static_cast<size_t>(orderFromRawValue(dspOrderSelector->load()))])
+        processGroup(group, block);
+    saturationStep->processInPlace(block);
+    gainStep->processInPlace(block);
+
+    // A step that blew up (a huge finite input overflowing a filter) starts again from silence.
+    if (!block.hasBeenCleared() && zeroNonFiniteSamples(block))
+    {
+        resetSteps();
+        block.clear();
+    }
+}
+
+void DspPipeline::mixWithDelayedDry(juce::AudioBuffer<float>& block)
+{
+    if (drySamplesToHold == 0 && !wetMix.isSmoothing() && wetMix.getCurrentValue() >= 1.0f)
+        return;
+
+    // Both signals are delayed by the latency, so the crossfade lines them up sample by sample.
+    const bool wetIsClear = block.hasBeenCleared();
+    for (int i = 0; i < block.getNumSamples(); ++i)
+    {
+        float wet = 0.0f;
+        if (drySamplesToHold > 0)
+        {
+            if (--drySamplesToHold == 0)
+                wetMix.setTargetValue(1.0f);
+        }
+        else
+        {
+            wet = wetMix.getNextValue();
+        }
+        for (int ch = 0; ch < block.getNumChannels(); ++ch)
+        {
+            const float dry = delayedDry.getSample(ch, i);
+            const float processed = wetIsClear ? 0.0f : block.getSample(ch, i);
+            block.setSample(ch, i, wet * processed + (1.0f - wet) * (std::isfinite(dry) ? dry : 0.0f));
+        }
     }
 }
 
@@ -173,36 +316,10 @@ void DspPipeline::resetSteps()
     gainStep->reset();
 }
 
-void DspPipeline::processBypassed(juce::AudioBuffer<float>& buffer)
+void DspPipeline::updateLatency()
 {
-    juce::ScopedNoDenormals noDenormals;
-    if (isPrepared && buffer.getNumSamples() > 0)
-    {
-        const int numChannels = juce::jmin(buffer.getNumChannels(), preparedChannels);
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            auto* samples = buffer.getWritePointer(ch);
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-            {
-                bypassDelay.pushSample(ch, samples[i]);
-                samples[i] = bypassDelay.popSample(ch);
-            }
-        }
-    }
-    appState.inputLevelMonitor->returnToRest();
-    appState.outputLevelMonitor->returnToRest();
-}
-
-void DspPipeline::updateLatency(bool force)
-{
-    const int total = deEsserLatency + saturationLatency;
-    if (!force && total == lastReportedLatency)
-        return;
-    lastReportedLatency = total;
-    // During prepare the steps report before the delay line is sized for them; the forced report
-    // at the end of prepare sets the delay in full.
-    bypassDelay.setDelay(static_cast<float>(juce::jmin(total, bypassDelay.getMaximumDelayInSamples())));
-    latencyCallback(total);
+    lastReportedLatency = isPrepared ? deEsserLatency + saturationLatency : 0;
+    latencyCallback(lastReportedLatency);
 }
 
 void measureRmsLevel(float& level, const juce::AudioBuffer<float>& buffer)

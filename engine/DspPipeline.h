@@ -18,13 +18,15 @@ class SaturationStep;
 
 // Owns the seven processing steps and runs them over each block in the selected order, followed by
 // saturation and the output level; measures the levels around the chain, adds up the steps'
-// latencies for the host and delays the dry signal by that latency while bypassed.
+// latencies for the host and delays the dry signal by that latency, which it crossfades with the
+// processed signal when the host switches bypass.
 class DspPipeline
 {
 public:
     DspPipeline(AppState& appState, std::function<void(int)> latencyCallback);
     ~DspPipeline();
 
+    // Reports the total latency once, at its end: 0 when the stream is refused.
     void prepare(double sampleRate, int maximumBlockSize, int numChannels);
     void process(juce::AudioBuffer<float>& buffer);
     void processBypassed(juce::AudioBuffer<float>& buffer);
@@ -37,11 +39,17 @@ public:
     bool getIsPrepared() const { return isPrepared; }
     int getLastReportedLatency() const { return lastReportedLatency; }
 
-    // The most the de-esser ever reports (its analysis block); the bypass delay holds this plus the
-    // saturation step's latency.
-    static constexpr int maximumDeEsserLatency = 256;
+    // The rates the steps are made for; the highest any host offers bounds the other end.
+    static constexpr double lowestSampleRate = 44100.0;
+    static constexpr double highestSampleRate = 768000.0;
 
 private:
+    // The crossfade between the processed and the delayed dry signal at each bypass switch.
+    static constexpr double crossfadeSeconds = 0.005;
+    // After a bypass the steps start from silence; the dry signal plays on while their latency and
+    // the settling of their filters and envelopes pass.
+    static constexpr double settleSeconds = 0.02;
+
     enum class Group
     {
         compressor,
@@ -60,10 +68,16 @@ private:
     }};
 
     void setupProcessingSteps();
+    template <typename ProcessSlice>
+    void forEachSlice(juce::AudioBuffer<float>& buffer, ProcessSlice&& process);
+    void processSlice(juce::AudioBuffer<float>& block, bool bypassed);
+    void delayDrySignal(const juce::AudioBuffer<float>& block);
+    void runChain(juce::AudioBuffer<float>& block);
+    void mixWithDelayedDry(juce::AudioBuffer<float>& block);
     void processGroup(Group group, juce::AudioBuffer<float>& buffer);
     void processEqGroup(juce::AudioBuffer<float>& buffer);
     void resetSteps();
-    void updateLatency(bool force);
+    void updateLatency();
 
     AppState& appState;
     bool isPrepared = false;
@@ -77,13 +91,26 @@ private:
     std::unique_ptr<SaturationStep> saturationStep;
     std::unique_ptr<float> inputLevel;
     std::unique_ptr<float> outputLevel;
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> bypassDelay;
+    // The latest dry input on a ring, fed in every block, bypassed or not. The delay is a whole
+    // number of samples, so samples are copied, never interpolated.
+    juce::AudioBuffer<float> dryHistory;
+    int dryWritePosition = 0;
+    int dryDelay = 0;
+    juce::AudioBuffer<float> delayedDry;
+    // Blocks the steps cannot take as they are go through this, sized at prepare.
+    juce::AudioBuffer<float> sliceBuffer;
+    // 1 while the processed signal plays, 0 while the dry one does.
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> wetMix;
+    int drySamplesToHold = 0;
+    bool stepsStopped = false;
+    bool awaitingFirstBlock = true;
     const std::atomic<float>* dspOrderSelector = nullptr;
     int deEsserLatency = 0;
     int saturationLatency = 0;
     int lastReportedLatency = -1;
     int preparedChannels = 0;
     int preparedBlockSize = 0;
+    int settleSamples = 0;
 
     JUCE_DECLARE_NON_COPYABLE(DspPipeline)
 };

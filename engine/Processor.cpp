@@ -3,6 +3,16 @@
 #include "engine/SavedState.h"
 
 #include <cmath>
+#include <limits>
+
+namespace
+{
+// The displays' rate as a float; a rate beyond float's range (refused anyway) reads as 0.
+float displayRate(double sampleRate)
+{
+    return std::abs(sampleRate) <= std::numeric_limits<float>::max() ? static_cast<float>(sampleRate) : 0.0f;
+}
+} // namespace
 
 Processor::Processor()
     : juce::AudioProcessor(BusesProperties()
@@ -11,6 +21,8 @@ Processor::Processor()
       appState(*this)
 {
     juce::Logger::writeToLog("Plugin instance created");
+    // The pipeline reports only from prepare, never from the audio thread, so the host hears of a
+    // latency change on the thread that prepared the plug-in.
     dspPipeline =
         std::make_unique<DspPipeline>(appState, [this](int samples) { setLatencySamples(samples); });
 }
@@ -32,8 +44,8 @@ void Processor::prepareToPlay(double sampleRate, int samplesPerBlock)
                              " and samplesPerBlock: " + juce::String(samplesPerBlock) +
                              " and numInputChannels: " + juce::String(numInputChannels));
     dspPipeline->prepare(sampleRate, samplesPerBlock, numInputChannels);
-    appState.inputRingBuffer->sampleRate.store(static_cast<float>(sampleRate));
-    appState.outputRingBuffer->sampleRate.store(static_cast<float>(sampleRate));
+    appState.inputRingBuffer->sampleRate.store(displayRate(sampleRate));
+    appState.outputRingBuffer->sampleRate.store(displayRate(sampleRate));
     juce::Logger::writeToLog("prepareToPlay completed successfully");
 }
 

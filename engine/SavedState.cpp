@@ -89,12 +89,13 @@ bool entitiesAreWellFormed(std::string_view text)
 // Text that JUCE's XML parser mishandles; none of it can come from a JUCE writer. The parser reads
 // past the end of text holding a broken UTF-8 sequence, or ending inside a character number ("&#x");
 // it parses the name of an unknown entity as XML, again reading past its end; and it loops forever
-// on a processing instruction followed by text inside an element, so only the declaration at the
-// very start may hold "<?".
+// on a processing instruction followed by text inside an element, so only the declaration, first
+// but for white space, may hold "<?".
 bool textIsSafeToParse(std::string_view text)
 {
-    return isWellFormedUtf8(text) &&
-           text.find("<?", text.rfind("<?xml", 0) == 0 ? 2 : 0) == std::string_view::npos &&
+    const auto start = text.find_first_not_of(" \t\r\n");
+    const bool declared = start != std::string_view::npos && text.compare(start, 5, "<?xml") == 0;
+    return isWellFormedUtf8(text) && text.find("<?", declared ? start + 2 : 0) == std::string_view::npos &&
            entitiesAreWellFormed(text);
 }
 
@@ -112,6 +113,10 @@ std::unique_ptr<juce::XmlElement> parseStateXml(const void* data, int sizeInByte
         return nullptr;
     std::string_view text(bytes + 8, static_cast<size_t>(juce::jmin(sizeInBytes - 8, length)));
     text = text.substr(0, text.find('\0'));
+    // Text saved by an editor or another tool may start with a byte-order mark, which JUCE's parser
+    // would take for text; the white space that may follow it the parser skips itself.
+    if (text.substr(0, 3) == "\xef\xbb\xbf")
+        text.remove_prefix(3);
     if (text.empty() || !textIsSafeToParse(text))
         return nullptr;
     return juce::parseXML(juce::String::fromUTF8(text.data(), static_cast<int>(text.size())));

@@ -19,7 +19,9 @@ configure() {
 
 case "$mode" in
 address)
-  configure build-asan "-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+  # float-cast-overflow is not part of g++'s undefined: a float out of an int's range is undefined too.
+  # JUCE's assertions stay compiled in and reach the logger as "JUCE Assertion failure in file:line".
+  configure build-asan "-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer -DJUCE_LOG_ASSERTIONS=1"
   cmake --build build-asan --parallel "$jobs"
   export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -27,11 +29,22 @@ address)
   ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)" --label-exclude ardour
   ;;
 thread)
-  # TSan does not model the sample history's fences; the automation test has no history reader.
+  # TSan does not model fences, so it cannot tell whether the sample history's writer fences its odd
+  # count; the history's samples are atomics, so its readers and writers are checked for races all
+  # the same. The latency tests run the audio on a thread of its own while the test reads what the
+  # host sees.
   configure build-tsan "-fsanitize=thread -fno-omit-frame-pointer -Wno-tsan"
   cmake --build build-tsan --parallel "$jobs" --target halcyra_tests
-  TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
-    build-tsan/tests/halcyra_tests --gtest_filter='HostAbuse.AutomationThreadWhileProcessing'
+  threaded=(
+    HostAbuse.AutomationThreadWhileProcessing
+    SampleRingBuffer.ConcurrentReadsAreConsistentOrRejected
+    ProcessorLatency.*
+    VisualizerThreads.*
+    MeterThreads.*
+    EditorLifecycle.*
+  )
+  TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" build-tsan/tests/halcyra_tests \
+    --gtest_filter="$(IFS=:; echo "${threaded[*]}")"
   ;;
 *)
   echo "unknown mode $mode" >&2

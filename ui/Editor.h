@@ -7,6 +7,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <vector>
 
 class Processor;
 
@@ -19,10 +20,13 @@ public:
 
 private:
     void initMainPanel(AppState& appState);
+    void launchAboutBox(const AppState& appState);
 
     juce::LookAndFeel_V4 lookAndFeel;
     StylesStore styles;
     std::unique_ptr<MainPanel> mainPanel;
+    // The about boxes this editor opened; JUCE deletes a dismissed one, which clears its pointer.
+    std::vector<juce::Component::SafePointer<juce::DialogWindow>> aboutBoxes;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Editor)
 };

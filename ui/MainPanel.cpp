@@ -1,14 +1,30 @@
 #include "ui/MainPanel.h"
 
 #include "engine/ParameterIds.h"
-#include "ui/PanelLayout.h"
-
 #include "ui/EmbeddedImage.h"
+#include "ui/PanelLayout.h"
 
 MainPanel::MainPanel(const StylesStore& stylesStore, AppState& state, std::function<void()> onInfo)
     : StyledComponent(stylesStore), appState(state)
 {
     // Back to front: what comes first lies behind the background and shows through its windows.
+    show(inputLevelMeter, std::make_unique<LevelMeterViewer>(styles, *appState.inputLevelMonitor),
+         "inputLevelMeter");
+    show(outputLevelMeter, std::make_unique<LevelMeterViewer>(styles, *appState.outputLevelMonitor),
+         "outputLevelMeter");
+    show(optoMeter, std::make_unique<OptoMeterViewer>(styles, *appState.compressorMonitor), "optoMeter");
+    if (appState.inputRingBuffer != nullptr)
+        show(inputSpectrum,
+             std::make_unique<SpectrumVisualizer>(styles, *appState.inputRingBuffer,
+                                                  juce::Colour(0xff40496fu), 2.0f, spectrumRange),
+             "inputSpectrum");
+    if (appState.outputRingBuffer != nullptr)
+        show(outputSpectrum,
+             std::make_unique<SpectrumVisualizer>(styles, *appState.outputRingBuffer,
+                                                  juce::Colour(0xff6575b6u), 2.0f, spectrumRange),
+             "outputSpectrum");
+    initEqVisualizationPanel();
+    show(freqRangeMeter, std::make_unique<FreqRangeMeter>(styles, appState), "freqRangeMeter");
     initBackgroundImage();
     show(infoButton, std::make_unique<InfoButton>(styles, std::move(onInfo)), "infoButton");
     initLowCutFrequencyControl();
@@ -27,6 +43,7 @@ MainPanel::MainPanel(const StylesStore& stylesStore, AppState& state, std::funct
     initDspOrderSelectorControl();
     initAnalogEnabledControl();
     initOutputLevelControl();
+    initDeEsserMeter();
     startTimer(30);
 }
 
@@ -85,6 +102,14 @@ void MainPanel::resized()
         {dspOrderSelectorControl.get(), dspOrderSelector},
         {analogEnabledControl.get(), analogEnabled},
         {outputLevelControl.get(), outputLevel},
+        {inputLevelMeter.get(), PanelLayout::inputLevelMeter},
+        {outputLevelMeter.get(), PanelLayout::outputLevelMeter},
+        {optoMeter.get(), PanelLayout::optoMeter},
+        {deEsserMeter.get(), PanelLayout::deEsserMeter},
+        {inputSpectrum.get(), spectrum},
+        {outputSpectrum.get(), spectrum},
+        {eqVisualizationPanel.get(), spectrum},
+        {freqRangeMeter.get(), PanelLayout::freqRangeMeter},
     };
     for (const auto& [child, rect] : places)
         if (child != nullptr)
@@ -101,7 +126,32 @@ float MainPanel::advanceSpectra(double nowMs)
     // The first tick counts as one whole period.
     const double elapsed = lastTimerMs > 0.0 ? nowMs - lastTimerMs : 30.0;
     lastTimerMs = nowMs;
-    return static_cast<float>(elapsed);
+    const auto elapsedMs = static_cast<float>(elapsed);
+    for (auto* spectrum : {inputSpectrum.get(), outputSpectrum.get()})
+    {
+        if (spectrum != nullptr)
+        {
+            spectrum->update(elapsedMs);
+            spectrum->repaint();
+        }
+    }
+    return elapsedMs;
+}
+
+void MainPanel::initEqVisualizationPanel()
+{
+    // The rate the engine runs at, read afresh whenever the curve is measured.
+    auto sampleRate = [this]
+    {
+        if (appState.outputRingBuffer != nullptr)
+            return static_cast<double>(appState.outputRingBuffer->sampleRate.load());
+        if (appState.inputRingBuffer != nullptr)
+            return static_cast<double>(appState.inputRingBuffer->sampleRate.load());
+        return 48000.0;
+    };
+    show(eqVisualizationPanel,
+         std::make_unique<EqVisualizationPanel>(styles, appState, std::move(sampleRate)),
+         "eqVisualizationPanel");
 }
 
 void MainPanel::initBackgroundImage()
@@ -238,4 +288,11 @@ void MainPanel::initOutputLevelControl()
 {
     show(outputLevelControl, makeRotary(appState, styles, ParameterIds::outputLevel, "outputLevelStrip", 100),
          "outputLevelControl");
+}
+
+void MainPanel::initDeEsserMeter()
+{
+    show(deEsserMeter,
+         std::make_unique<DESMeterViewer>(styles, *appState.deEsserMonitor, embeddedImage("deEsserLedStrip")),
+         "deEsserMeter");
 }

@@ -7,6 +7,12 @@
 #include "ui/controls/StripImageLinearSelector.h"
 #include "ui/controls/StripImageRotary.h"
 #include "ui/controls/StripImageSwitch.h"
+#include "ui/meters/DESMeterViewer.h"
+#include "ui/meters/LevelMeterViewer.h"
+#include "ui/meters/OptoMeterViewer.h"
+#include "ui/visualizers/EqVisualizationPanel.h"
+#include "ui/visualizers/FreqRangeMeter.h"
+#include "ui/visualizers/SpectrumVisualizer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,7 +23,7 @@
 // The editor's whole face, a 2500 x 400 design drawn at the theme's scale: it builds, stacks and
 // places every control, meter and display, and drives the spectra every 30 ms. Each child carries
 // its member's name as component ID.
-class MainPanel : public StyledComponent, public juce::Component, private juce::Timer
+class MainPanel : public StyledComponent, public juce::Component, public juce::Timer
 {
 public:
     MainPanel(const StylesStore& styles, AppState& appState, std::function<void()> onInfo);
@@ -32,6 +38,7 @@ public:
 private:
     void timerCallback() override;
 
+    void initEqVisualizationPanel();
     void initBackgroundImage();
     void initLowCutFrequencyControl();
     void initLowCutSlopeControl();
@@ -49,6 +56,7 @@ private:
     void initDspOrderSelectorControl();
     void initAnalogEnabledControl();
     void initOutputLevelControl();
+    void initDeEsserMeter();
 
     // Shows a new child in front of those added before it.
     template <typename Child>
@@ -73,6 +81,14 @@ private:
     std::unique_ptr<StripImageLinearSelector> dspOrderSelectorControl;
     std::unique_ptr<StripImageSwitch> analogEnabledControl;
     std::unique_ptr<StripImageRotary> outputLevelControl;
+    std::unique_ptr<LevelMeterViewer> inputLevelMeter;
+    std::unique_ptr<LevelMeterViewer> outputLevelMeter;
+    std::unique_ptr<OptoMeterViewer> optoMeter;
+    std::unique_ptr<DESMeterViewer> deEsserMeter;
+    std::unique_ptr<EqVisualizationPanel> eqVisualizationPanel;
+    std::unique_ptr<SpectrumVisualizer> inputSpectrum;
+    std::unique_ptr<SpectrumVisualizer> outputSpectrum;
+    std::unique_ptr<FreqRangeMeter> freqRangeMeter;
     const std::array<float, 4> spectrumRange{20.0f, 20000.0f, -100.0f, 0.0f};
     double lastTimerMs = 0.0;
 

@@ -59,7 +59,7 @@ void BellStep::setPeakCoefficients(juce::dsp::IIR::Coefficients<float>::Ptr& tar
 
 void BellStep::updateSmootherTargets()
 {
-    frequencySmoother.setTargetValue(bellFrequency->load());
-    gainSmoother.setTargetValue(StepConventions::dbToGain(bellGain));
-    qSmoother.setTargetValue(bellQ->load());
+    frequencySmoother.setTargetValue(bellFrequency.load());
+    gainSmoother.setTargetValue(StepConventions::dbToGain(bellGain.load()));
+    qSmoother.setTargetValue(bellQ.load());
 }

@@ -4,8 +4,6 @@
 #include "engine/steps/SilenceGate.h"
 #include "engine/steps/StepConventions.h"
 
-#include <atomic>
-
 struct AppState;
 
 // The bell (peak) filter of the EQ group.
@@ -30,9 +28,9 @@ public:
 private:
     void updateSmootherTargets();
 
-    const std::atomic<float>* bellFrequency;
-    const std::atomic<float>* bellGain;
-    const std::atomic<float>* bellQ;
+    StepConventions::FiniteParameter bellFrequency;
+    StepConventions::FiniteParameter bellGain;
+    StepConventions::FiniteParameter bellQ;
     StepConventions::SharedBiquad filter;
     double sampleRate = 0.0;
     SilenceGate silenceGate;

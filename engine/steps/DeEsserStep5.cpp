@@ -22,25 +22,25 @@ void DeEsserStep5::prepare(const juce::dsp::ProcessSpec& spec)
         sampleRate, [this] { updateSmootherTargets(); }, leftCrossoverSmoother, rightCrossoverSmoother,
         reductionSmoother);
     gainComputer.prepare(sampleRate);
-    updateFftResources(static_cast<int>(spec.maximumBlockSize), static_cast<int>(spec.numChannels));
+    updateFftResources(static_cast<int>(spec.numChannels));
     reset();
 }
 
 void DeEsserStep5::updateSmootherTargets()
 {
-    leftCrossoverSmoother.setTargetValue(deEsserLeftCrossover->load());
-    rightCrossoverSmoother.setTargetValue(deEsserRightCrossover->load());
-    reductionSmoother.setTargetValue(deEsserReduction->load());
+    leftCrossoverSmoother.setTargetValue(deEsserLeftCrossover.load());
+    rightCrossoverSmoother.setTargetValue(deEsserRightCrossover.load());
+    reductionSmoother.setTargetValue(deEsserReduction.load());
 }
 
-void DeEsserStep5::updateFftResources(int maximumBlockSize, int numChannels)
+void DeEsserStep5::updateFftResources(int numChannels)
 {
     detector.prepare(sampleRate);
     // Sized here so that switching isolation on never allocates on the audio thread.
     dryCopy.setSize(numChannels, analysisBlockSize);
+    // The adapter's latency does not depend on the host's block lengths, so this is its only report.
     blockAdapter = std::make_unique<FixedBlockAdapter>(
-        analysisBlockSize, maximumBlockSize, numChannels,
-        [this](juce::AudioBuffer<float>& block) { processFixedBlock(block); },
+        analysisBlockSize, numChannels, [this](juce::AudioBuffer<float>& block) { processFixedBlock(block); },
         [this](int samples) noexcept { reportLatency(samples); });
 }
 

@@ -4,6 +4,7 @@
 #include "engine/steps/DeEsserDetector.h"
 #include "engine/steps/DeEsserGainComputer.h"
 #include "engine/steps/FixedBlockAdapter.h"
+#include "engine/steps/StepConventions.h"
 
 #include <atomic>
 #include <memory>
@@ -12,7 +13,7 @@ struct AppState;
 
 // The de-esser: turns a whole 256-sample analysis block down by how far its crossover band stands
 // out of its spectrum, or with "Isolate De-essed" on lets the user hear only what it takes away.
-// Reports the delay of its block adapter as its latency.
+// Reports the delay of its block adapter as its latency, once per prepare.
 class DeEsserStep5 : public AudioProcessingStep
 {
 public:
@@ -24,18 +25,19 @@ public:
     void reset() override;
 
     static constexpr int analysisBlockSize = DeEsserDetector::fftSize;
+    static constexpr int latency = FixedBlockAdapter::latencyFor(analysisBlockSize);
 
 private:
     using Smoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 
     void updateSmootherTargets();
-    void updateFftResources(int maximumBlockSize, int numChannels);
+    void updateFftResources(int numChannels);
     void processFixedBlock(juce::AudioBuffer<float>& block);
 
     AppState* appState;
-    const std::atomic<float>* deEsserReduction;
-    const std::atomic<float>* deEsserLeftCrossover;
-    const std::atomic<float>* deEsserRightCrossover;
+    StepConventions::FiniteParameter deEsserReduction;
+    StepConventions::FiniteParameter deEsserLeftCrossover;
+    StepConventions::FiniteParameter deEsserRightCrossover;
     const std::atomic<float>* isolateDeEssed;
     Smoother leftCrossoverSmoother;
     Smoother rightCrossoverSmoother;

@@ -5,54 +5,37 @@
 #include <functional>
 
 // Lets a routine that only works on blocks of one fixed length run inside a host that sends blocks
-// of any length from 1 to the maximum it announced. The output is the block-processed input delayed
-// by exactly the latency last reported: as small as a host that keeps its block length allows, and
-// raised to one whole block, once per reset, when a change of length would otherwise leave the
-// host block without processed samples.
+// of any length. The output is the block-processed input delayed by one block less one sample: the
+// least delay that answers every sequence of host block lengths, so it is fixed when the adapter is
+// made and never changes while audio runs.
 class FixedBlockAdapter
 {
 public:
     using BlockCallback = std::function<void(juce::AudioBuffer<float>&)>;
     using LatencyCallback = std::function<void(int)>;
 
-    // Sizes every buffer for the maximum host block, so processing never allocates, and reports the
-    // latency for a host that keeps that block length.
-    FixedBlockAdapter(int blockSize, int maximumHostBlockSize, int numChannels, BlockCallback processBlock,
+    // Sizes both blocks, so processing never allocates, and reports the latency.
+    FixedBlockAdapter(int blockSize, int numChannels, BlockCallback processBlock,
                       LatencyCallback latencyChanged);
 
-    // The smallest latency that answers every block of a host that keeps the length hostBlockSize.
-    static int latencyFor(int blockSize, int hostBlockSize);
+    static constexpr int latencyFor(int blockSize) { return blockSize - 1; }
 
+    // Any length, also longer than a block or than the host announced.
     void process(juce::AudioBuffer<float>& block);
 
-    // Empties the buffers; the next block establishes and reports the latency for its own length.
+    // Empties both blocks: the output starts again with one latency of processed silence.
     void reset();
 
-    int getLatency() const { return latency; }
+    int getLatency() const { return latencyFor(blockSize); }
 
 private:
-    void processSlice(juce::AudioBuffer<float>& block, int start, int numSamples, bool inputIsClear);
-    void establishLatency(int samples);
-    void raiseLatencyToOneBlock();
-    void setLatency(int samples);
-    void appendProcessed(const juce::AudioBuffer<float>& block);
-    void readProcessed(juce::AudioBuffer<float>& block, int start, int numChannels, int numSamples);
-
     BlockCallback processBlock;
-    LatencyCallback latencyChanged;
-    juce::AudioBuffer<float> inputFifo;
-    int inputFill = 0;
-    juce::AudioBuffer<float> workBlock;
-    // Processed samples on a ring: what the current call hands back, plus one block of history so
-    // that raising the latency can repeat samples already handed back.
-    juce::AudioBuffer<float> processedRing;
+    // One block gathers input while the other, processed last, is handed back: each input sample's
+    // output is the processed sample one place further on.
+    juce::AudioBuffer<float> blocks[2];
+    int gathering = 0;
+    int position = 0;
     const int blockSize;
-    const int maximumHostBlockSize;
-    // Positions in the processed stream, counted from the first pre-roll sample after the reset.
-    juce::int64 processedCount = 0;
-    juce::int64 readPosition = 0;
-    int latency = 0;
-    bool latencyEstablished = false;
 
     JUCE_DECLARE_NON_COPYABLE(FixedBlockAdapter)
 };

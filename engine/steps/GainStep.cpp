@@ -11,7 +11,7 @@ GainStep::GainStep(AppState& appState)
 
 void GainStep::processInPlace(juce::AudioBuffer<float>& buffer)
 {
-    const float gain = StepConventions::dbToGain(outputLevel);
+    const float gain = StepConventions::dbToGain(outputLevel.load());
     buffer.applyGainRamp(0, buffer.getNumSamples(), previousGain, gain);
     previousGain = gain;
 }

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "engine/steps/AudioProcessingStep.h"
-
-#include <atomic>
+#include "engine/steps/StepConventions.h"
 
 struct AppState;
 
@@ -16,6 +15,6 @@ public:
     void processInPlace(juce::AudioBuffer<float>& buffer) override;
 
 private:
-    const std::atomic<float>* outputLevel;
+    StepConventions::FiniteParameter outputLevel;
     float previousGain = 0.0f;
 };

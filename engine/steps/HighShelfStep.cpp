@@ -73,6 +73,6 @@ void HighShelfStep::processBuffer(juce::AudioBuffer<float>& buffer, const HighSh
 
 void HighShelfStep::updateSmootherTargets()
 {
-    frequencySmoother.setTargetValue(highShelfFrequency->load());
-    gainSmoother.setTargetValue(StepConventions::dbToGain(highShelfGain));
+    frequencySmoother.setTargetValue(highShelfFrequency.load());
+    gainSmoother.setTargetValue(StepConventions::dbToGain(highShelfGain.load()));
 }

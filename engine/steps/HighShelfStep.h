@@ -5,8 +5,6 @@
 #include "engine/steps/SilenceGate.h"
 #include "engine/steps/StepConventions.h"
 
-#include <atomic>
-
 struct AppState;
 
 // The high shelf of the EQ group, with a fixed Q of 1.
@@ -33,8 +31,8 @@ public:
 private:
     void updateSmootherTargets();
 
-    const std::atomic<float>* highShelfFrequency;
-    const std::atomic<float>* highShelfGain;
+    StepConventions::FiniteParameter highShelfFrequency;
+    StepConventions::FiniteParameter highShelfGain;
     StepConventions::SharedBiquad filter;
     double sampleRate = 0.0;
     SilenceGate silenceGate;

@@ -141,7 +141,7 @@ LowCutFilterStep::StageValues LowCutFilterStep::getStageResonances() const
 
 void LowCutFilterStep::updateSmootherTargets()
 {
-    frequencySmoother.setTargetValue(lowCutFrequency->load());
+    frequencySmoother.setTargetValue(lowCutFrequency.load());
     slopeSmoother.setTargetValue(slopeFromRawValue(lowCutSlope->load()));
 }
 

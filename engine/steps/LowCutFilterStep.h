@@ -3,6 +3,7 @@
 #include "engine/steps/AudioProcessingStep.h"
 #include "engine/steps/LowCutSettings.h"
 #include "engine/steps/SilenceGate.h"
+#include "engine/steps/StepConventions.h"
 
 #include <array>
 #include <atomic>
@@ -53,7 +54,7 @@ private:
                                     juce::AudioBuffer<float>& block, int start, int numSamples);
 
     Stages stages;
-    const std::atomic<float>* lowCutFrequency;
+    StepConventions::FiniteParameter lowCutFrequency;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> frequencySmoother{1.0f};
     const std::atomic<float>* lowCutSlope;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> slopeSmoother;

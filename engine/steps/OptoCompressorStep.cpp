@@ -16,8 +16,8 @@ OptoCompressorStep::OptoCompressorStep(AppState& state)
 
 void OptoCompressorStep::updateSmootherTargets()
 {
-    thresholdSmoother.setTargetValue(compressorThreshold->load());
-    outputGainSmoother.setTargetValue(StepConventions::dbToGain(compressorOutputGain));
+    thresholdSmoother.setTargetValue(compressorThreshold.load());
+    outputGainSmoother.setTargetValue(StepConventions::dbToGain(compressorOutputGain.load()));
 }
 
 void OptoCompressorStep::prepare(const juce::dsp::ProcessSpec& spec)

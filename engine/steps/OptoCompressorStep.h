@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/steps/AudioProcessingStep.h"
+#include "engine/steps/StepConventions.h"
 
-#include <atomic>
 #include <vector>
 
 struct AppState;
@@ -26,8 +26,8 @@ private:
     void processSubBlock(int start, int length, int numChannels, juce::AudioBuffer<float>& buffer);
 
     AppState& appState;
-    const std::atomic<float>* compressorThreshold;
-    const std::atomic<float>* compressorOutputGain;
+    StepConventions::FiniteParameter compressorThreshold;
+    StepConventions::FiniteParameter compressorOutputGain;
     juce::dsp::Compressor<float> compressor;
     double sampleRate = 0.0;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> thresholdSmoother;

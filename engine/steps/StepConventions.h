@@ -14,6 +14,29 @@ struct StepConventions
     static constexpr int subBlockSize = 32;
     static constexpr float smoothingSeconds = 0.05f;
 
+    // A float parameter as a step reads it. JUCE's VST3 wrapper passes a host's NaN straight into the
+    // raw value, which would silence a gain or stop a filter for as long as it lasts; the step goes on
+    // with the last finite value instead, the parameter's default until it has read another.
+    class FiniteParameter
+    {
+    public:
+        explicit FiniteParameter(const std::atomic<float>* rawValue) : raw(rawValue), last(rawValue->load())
+        {
+        }
+
+        float load()
+        {
+            const float value = raw->load();
+            if (std::isfinite(value))
+                last = value;
+            return last;
+        }
+
+    private:
+        const std::atomic<float>* raw;
+        float last;
+    };
+
     // A switch is on from 0.5; a NaN counts as off.
     static bool isOn(float rawValue) { return rawValue >= 0.5f; }
     static bool isOn(const std::atomic<float>* raw) { return isOn(raw->load()); }
@@ -26,7 +49,6 @@ struct StepConventions
 
     // 10^(dB/20) above -100 dB, exactly 0 at or below it.
     static float dbToGain(float db) { return juce::Decibels::decibelsToGain(db); }
-    static float dbToGain(const std::atomic<float>* rawDb) { return dbToGain(rawDb->load()); }
 
     static int rampLengthSamples(double sampleRate, float seconds = smoothingSeconds)
     {

@@ -117,39 +117,38 @@ TEST(DeEsserInPipeline, TurnsDownTheSibilantBurstsAndNothingBetweenThemInEveryOr
     }
 }
 
-TEST(DeEsserInPipeline, LatencyReportsAtPrepareAndOnTheFirstBlock)
+TEST(DeEsserInPipeline, LatencyIsReportedOncePerPrepareWhateverTheBlocks)
 {
     Processor processor;
     std::vector<int> reports;
     DspPipeline pipeline(processor.getAppState(), [&reports](int latency) { reports.push_back(latency); });
 
-    // Blocks of 100 need the de-esser's full 256 samples: reported alone first, then with the
-    // saturation's latency once it has reported, then once more at the end of prepare.
-    pipeline.prepare(sampleRate, 100, 2);
-    ASSERT_GE(reports.size(), 2u);
-    ASSERT_LE(reports.size(), 3u);
-    EXPECT_EQ(reports.front(), 256);
-    EXPECT_EQ(reports.back(), pipeline.getLastReportedLatency());
-    EXPECT_EQ(reports[reports.size() - 2], reports.back());
-    const int saturationLatency = reports.back() - 256;
-
-    juce::AudioBuffer<float> block(2, 512);
-    block.clear();
-    for (int i = 0; i < 3; ++i)
+    struct Case
     {
-        juce::AudioBuffer<float> hundred(block.getArrayOfWritePointers(), 2, 100);
-        pipeline.process(hundred);
-    }
-    reports.clear();
-    pipeline.prepare(sampleRate, 100, 2);
-    EXPECT_EQ(reports, std::vector<int>{256 + saturationLatency}) << "only the forced total";
+        int maximumBlock;
+        std::vector<int> blocks;
+    };
+    int total = -1;
+    for (const auto& c : std::vector<Case>{{100, {100, 100, 100}}, {512, {480, 512, 1}}, {256, {1000, 3}}})
+    {
+        SCOPED_TRACE("prepared for " + std::to_string(c.maximumBlock));
+        reports.clear();
+        pipeline.prepare(sampleRate, c.maximumBlock, 2);
+        ASSERT_EQ(reports.size(), 1u) << "the total alone, at the end of prepare";
+        if (total < 0)
+            total = reports.front();
+        EXPECT_EQ(reports.front(), total) << "the same for every block size";
+        EXPECT_GT(total, DeEsserStep5::latency) << "the de-esser's and the saturation's latency";
 
-    // Prepared for 512 but fed 480: the first block raises the total from the audio thread.
-    reports.clear();
-    pipeline.prepare(sampleRate, 512, 2);
-    juce::AudioBuffer<float> shorter(block.getArrayOfWritePointers(), 2, 480);
-    pipeline.process(shorter);
-    EXPECT_EQ(reports, (std::vector<int>{saturationLatency, saturationLatency, 256 + saturationLatency}));
+        juce::AudioBuffer<float> block(2, 1000);
+        block.clear();
+        for (const int n : c.blocks)
+        {
+            juce::AudioBuffer<float> part(block.getArrayOfWritePointers(), 2, n);
+            pipeline.process(part);
+        }
+        EXPECT_EQ(reports.size(), 1u) << "nothing is reported while audio runs";
+    }
 }
 
 TEST(DeEsserInPipeline, ProcessorAllocatesNothingWithIsolateOnAndChangingBlockLengths)
@@ -169,7 +168,7 @@ TEST(DeEsserInPipeline, ProcessorAllocatesNothingWithIsolateOnAndChangingBlockLe
     const AllocationCounter counter;
     for (int call = 0; call < 400; ++call)
     {
-        // Whole analysis blocks first, then lengths that raise the latency from the audio thread.
+        // Whole analysis blocks first, then any lengths.
         const int n = call == 0 ? 512 : call == 1 ? 100 : length(random);
         juce::AudioBuffer<float> block(storage.getArrayOfWritePointers(), 2, n);
         for (int i = 0; i < n; ++i)
@@ -182,6 +181,6 @@ TEST(DeEsserInPipeline, ProcessorAllocatesNothingWithIsolateOnAndChangingBlockLe
             processor.processBlock(block, midi);
     }
     EXPECT_EQ(counter.count(), 0u);
-    EXPECT_GE(processor.getLatencySamples(), DeEsserStep5::analysisBlockSize);
+    EXPECT_GT(processor.getLatencySamples(), DeEsserStep5::latency);
     EXPECT_EQ(processor.getLatencySamples(), processor.getPipeline().getLastReportedLatency());
 }

@@ -50,13 +50,7 @@ TEST(DspPipelineLatency, TotalFollowsTheSaturationLatencyWhateverTheSwitch)
 
         reports.clear();
         pipeline.prepare(s.rate, s.blockSize, 2);
-        ASSERT_FALSE(reports.empty());
-        EXPECT_EQ(reports.back(), expected) << "the forced report closes every prepare";
-        // A total that differs from the last one is reported as soon as the saturation step reports.
-        if (reports.size() >= 2)
-        {
-            EXPECT_EQ(reports[reports.size() - 2], expected);
-        }
+        EXPECT_EQ(reports, std::vector<int>{expected}) << "the total alone, at the end of prepare";
         EXPECT_EQ(pipeline.getLastReportedLatency(), expected);
 
         processor.prepareToPlay(s.rate, s.blockSize);

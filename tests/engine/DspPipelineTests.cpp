@@ -70,7 +70,7 @@ TEST_F(PipelineFixture, RefusedPreparesPassAudioUntouched)
         reports.clear();
         pipeline.prepare(c.rate, 512, c.channels);
         EXPECT_FALSE(pipeline.getIsPrepared());
-        EXPECT_TRUE(reports.empty());
+        EXPECT_EQ(reports, std::vector<int>{0}) << "the audio passes undelayed";
 
         state.inputLevelMonitor->setTargetValue(0.7f);
         expectAudioUntouched(pipeline, 512);
@@ -105,6 +105,19 @@ TEST_F(PipelineFixture, ProcessedBlocksSetBothLevelMonitors)
     pipeline.process(buffer);
     EXPECT_FLOAT_EQ(state.inputLevelMonitor->getTargetValue(), 0.5f);
     EXPECT_GT(state.outputLevelMonitor->getTargetValue(), 0.0f);
+}
+
+// A new stream starts the meters from rest: levels of the old stream must not linger.
+TEST_F(PipelineFixture, PrepareSendsTheLevelMonitorsToRest)
+{
+    pipeline.prepare(48000.0, 256, 2);
+    auto loud = noise(2, 256);
+    pipeline.process(loud);
+    ASSERT_GT(state.inputLevelMonitor->getTargetValue(), 0.1f);
+    ASSERT_GT(state.outputLevelMonitor->getTargetValue(), 0.0f);
+    pipeline.prepare(44100.0, 512, 2);
+    EXPECT_EQ(state.inputLevelMonitor->getTargetValue(), 0.0f);
+    EXPECT_EQ(state.outputLevelMonitor->getTargetValue(), 0.0f);
 }
 
 TEST(DspPipeline, OrderFromRawValue)
@@ -189,6 +202,17 @@ TEST(MeasureRmsLevel, LargestChannelRms)
         buffer.setSample(1, i, i % 2 == 0 ? 0.8f : -0.8f);
     measureRmsLevel(level, buffer);
     EXPECT_FLOAT_EQ(level, 0.8f);
+
+    // The whole block counts, whichever part of it carries the signal.
+    for (const int loudHalf : {0, 1})
+    {
+        SCOPED_TRACE(loudHalf == 0 ? "first half" : "second half");
+        buffer.clear();
+        for (int i = 32 * loudHalf; i < 32 * (loudHalf + 1); ++i)
+            buffer.setSample(1, i, 0.5f);
+        measureRmsLevel(level, buffer);
+        EXPECT_FLOAT_EQ(level, 0.5f / std::sqrt(2.0f));
+    }
 
     juce::AudioBuffer<float> noChannels(0, 64), noSamples(2, 0);
     measureRmsLevel(level, noChannels);

@@ -151,7 +151,8 @@ TEST(HostAbuse, RepeatedPrepareAndReleaseWithChangingStreams)
     }
 }
 
-// Bypass toggled at random: bypassed blocks carry only delayed input, processed blocks stay sane.
+// Bypass toggled at random: bypassed blocks carry delayed input (crossfaded with the processed
+// signal just after a switch), processed blocks stay sane.
 TEST(HostAbuse, BypassToggledAtRandom)
 {
     Processor p;

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -48,8 +51,9 @@ void expectMonitorsFinite(AppState& s)
 } // namespace
 
 // A single bad sample from upstream must not leave the plug-in producing non-finite output, in any
-// order, with Analog on or off, and it must go on processing audio afterwards.
-TEST(NonFiniteInput, OneBadSampleDoesNotPoisonLaterBlocks)
+// order, with Analog on or off, and it must cost no more than itself: the output is that of a twin
+// that got silence in its place, in the bad block and after it.
+TEST(NonFiniteInput, OneBadSampleCostsOnlyItself)
 {
     const Poison poisons[] = {{"NaN at the first sample", quietNan, 0, 0},
                               {"NaN in the middle of the right channel", quietNan, 1, 100},
@@ -64,23 +68,36 @@ TEST(NonFiniteInput, OneBadSampleDoesNotPoisonLaterBlocks)
             {
                 SCOPED_TRACE(::testing::Message()
                              << poison.name << ", order " << order << ", analog " << analog);
-                Processor p;
-                setVoicePreset(p, analog);
-                setParameter(p.getAppState(), ParameterIds::dspOrderSelector, static_cast<float>(order));
-                p.prepareToPlay(rate, blockSize);
-                juce::AudioBuffer<float> block(2, blockSize);
+                Processor p, twin;
+                for (auto* each : {&p, &twin})
+                {
+                    setVoicePreset(*each, analog);
+                    setParameter(each->getAppState(), ParameterIds::dspOrderSelector,
+                                 static_cast<float>(order));
+                    each->prepareToPlay(rate, blockSize);
+                }
+                juce::AudioBuffer<float> block(2, blockSize), clean(2, blockSize);
                 juce::MidiBuffer midi;
                 juce::int64 position = 0;
                 auto processNext = [&](bool poisoned)
                 {
                     TestSignals::fillVoiceLike(block, rate, position);
+                    TestSignals::fillVoiceLike(clean, rate, position);
                     position += blockSize;
                     if (poisoned)
                         for (int i = 0; i < blockSize; ++i)
                             if (poison.position < 0 || i == poison.position)
+                            {
                                 block.setSample(poison.channel, i, poison.value);
+                                clean.setSample(poison.channel, i, 0.0f);
+                            }
                     p.processBlock(block, midi);
-                    return TestSignals::allFinite(block);
+                    twin.processBlock(clean, midi);
+                    for (int ch = 0; ch < 2; ++ch)
+                        for (int i = 0; i < blockSize; ++i)
+                            if (block.getSample(ch, i) != clean.getSample(ch, i))
+                                return false;
+                    return true;
                 };
 
                 for (int i = 0; i < 20; ++i)
@@ -88,6 +105,7 @@ TEST(NonFiniteInput, OneBadSampleDoesNotPoisonLaterBlocks)
                 EXPECT_TRUE(processNext(true)) << "the bad block itself";
                 for (int i = 0; i < 40; ++i)
                     ASSERT_TRUE(processNext(false)) << "block " << i << " after the bad one";
+                EXPECT_TRUE(TestSignals::allFinite(block));
                 EXPECT_GT(TestSignals::peak(block), 0.01f) << "still processing audio";
                 expectMonitorsFinite(p.getAppState());
             }
@@ -120,5 +138,102 @@ TEST(NonFiniteInput, OverflowInsideTheChainRecovers)
         }
         EXPECT_GT(TestSignals::peak(block), 0.01f);
         expectMonitorsFinite(p.getAppState());
+    }
+}
+
+namespace
+{
+// The host's way in: JUCE's VST3 wrapper hands a normalised NaN to the parameter as it stands.
+void setNormalised(AppState& state, const char* id, float normalised)
+{
+    state.parameters.getParameter(id)->setValueNotifyingHost(normalised);
+}
+
+std::vector<float> renderLeft(Processor& p, int blocks, const std::function<void(int)>& beforeBlock)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 256;
+    p.prepareToPlay(rate, blockSize);
+    juce::AudioBuffer<float> block(2, blockSize);
+    juce::MidiBuffer midi;
+    std::vector<float> left;
+    for (int b = 0; b < blocks; ++b)
+    {
+        beforeBlock(b);
+        const auto start = static_cast<juce::int64>(b) * blockSize;
+        TestSignals::fillVoiceLike(block, rate, start);
+        // A strong hiss, so that the de-esser has work to do.
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                block.getWritePointer(ch)[i] +=
+                    0.3f * static_cast<float>(std::sin(juce::MathConstants<double>::twoPi * 10000.0 *
+                                                       static_cast<double>(start + i) / rate));
+        p.processBlock(block, midi);
+        left.insert(left.end(), block.getReadPointer(0), block.getReadPointer(0) + blockSize);
+    }
+    return left;
+}
+
+// Where two renders part, or their length when they never do.
+size_t firstDifference(const std::vector<float>& a, const std::vector<float>& b)
+{
+    return static_cast<size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
+}
+} // namespace
+
+// A host that sends a NaN for a float parameter must not silence or otherwise change the sound while
+// the NaN lasts: the steps go on with the last finite value, and from the parameter's default when a
+// NaN comes before anything else. (A choice turns a NaN into index 0 inside JUCE, and a switch reads
+// a NaN as off: neither reaches the steps as a NaN.)
+TEST(NonFiniteInput, NanParameterValueKeepsTheLastFiniteOne)
+{
+    namespace id = ParameterIds;
+    const struct
+    {
+        const char* id;
+        float value; // away from the default, in the parameter's own unit
+    } rows[] = {
+        {id::lowCutFrequency, 180.0f},
+        {id::bellFrequency, 3000.0f},
+        {id::bellGain, 5.0f},
+        {id::bellQ, 2.5f},
+        {id::highShelfFrequency, 9000.0f},
+        {id::highShelfGain, -5.0f},
+        {id::compressorThreshold, -30.0f},
+        {id::compressorOutputGain, 6.0f},
+        {id::deEsserLeftCrossover, 6000.0f},
+        {id::deEsserRightCrossover, 12000.0f},
+        {id::deEsserReduction, 0.25f},
+        {id::outputLevel, -4.0f},
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr int blocks = 60, nanFrom = 10, nanUntil = 40;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.id);
+        {
+            SCOPED_TRACE("NaN for a while");
+            Processor steady, hit;
+            for (auto* p : {&steady, &hit})
+                setParameter(p->getAppState(), row.id, row.value);
+            const float normalised = hit.getAppState().parameters.getParameter(row.id)->getValue();
+            const auto expected = renderLeft(steady, blocks, [](int) {});
+            const auto actual =
+                renderLeft(hit, blocks,
+                           [&](int b)
+                           {
+                               if (b == nanFrom || b == nanUntil)
+                                   setNormalised(hit.getAppState(), row.id, b == nanFrom ? nan : normalised);
+                           });
+            EXPECT_EQ(firstDifference(actual, expected), expected.size());
+        }
+        {
+            SCOPED_TRACE("NaN before the first prepare");
+            Processor steady, hit;
+            setNormalised(hit.getAppState(), row.id, nan);
+            ASSERT_TRUE(std::isnan(hit.getAppState().parameters.getRawParameterValue(row.id)->load()));
+            const auto expected = renderLeft(steady, 20, [](int) {});
+            EXPECT_EQ(firstDifference(renderLeft(hit, 20, [](int) {}), expected), expected.size());
+        }
     }
 }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace
 {
 using Set = juce::AudioChannelSet;
@@ -94,6 +97,39 @@ TEST(Processor, UnpreparedProcessingStillFeedsBothHistories)
     EXPECT_FLOAT_EQ(in.back(), 0.1f * 0.25f);
     EXPECT_FLOAT_EQ(out.back(), in.back());
     EXPECT_EQ(state.inputRingBuffer->writeIndex.load(), 100);
+}
+
+// Prepared, the histories are where input and output differ: the input one holds what the host
+// sent (a bad sample counting as silence), the output one what the chain made of it.
+TEST(Processor, HistoriesHoldTheInputBeforeAndTheOutputAfterProcessing)
+{
+    Processor p;
+    auto& state = p.getAppState();
+    state.parameters.getParameter("outputLevel")->setValueNotifyingHost(0.0f); // -6 dB
+    p.prepareToPlay(48000.0, 128);
+    juce::MidiBuffer midi;
+    std::vector<float> in(2048), out(2048);
+    for (int b = 0; b < 3; ++b)
+    {
+        SCOPED_TRACE(b);
+        auto buffer = ramp(2, 128);
+        buffer.setSample(1, 7, std::numeric_limits<float>::quiet_NaN());
+        std::vector<float> sent(128);
+        for (int i = 0; i < 128; ++i)
+            sent[size_t(i)] = (buffer.getSample(0, i) + (i == 7 ? 0.0f : buffer.getSample(1, i))) * 0.5f;
+        p.processBlock(buffer, midi);
+        ASSERT_TRUE(state.inputRingBuffer->copyTo(in.data()));
+        ASSERT_TRUE(state.outputRingBuffer->copyTo(out.data()));
+        for (int i = 0; i < 128; ++i)
+        {
+            const size_t slot = 2048 - 128 + size_t(i);
+            ASSERT_FLOAT_EQ(in[slot], sent[size_t(i)]) << "sample " << i;
+            ASSERT_FLOAT_EQ(out[slot], (buffer.getSample(0, i) + buffer.getSample(1, i)) * 0.5f)
+                << "sample " << i;
+        }
+    }
+    // The first block fades in from silence and the rest is 6 dB down: the two differ throughout.
+    EXPECT_LT(std::abs(out.back()), 0.7f * std::abs(in.back()));
 }
 
 TEST(Processor, BypassedBlocksZeroBothHistoriesAndKeepTheirPosition)

@@ -14,6 +14,9 @@ struct Scenario
     bool bypassed;
     bool varyBlockLengths;
     bool moveParameters;
+    int channels = 2;
+    int longestBlock = 512;    // above the prepared maximum, the host breaks its promise
+    bool toggleBypass = false; // bypassed in every other round only
 };
 
 // Every switch on and every continuous parameter somewhere new, so that each step glides, fades,
@@ -51,16 +54,28 @@ TEST(RealtimeAllocation, AudioThreadNeverAllocates)
         {"changing block lengths", true, false, true, false},
         {"changing block lengths, parameters moving", true, false, true, true},
         {"bypassed, changing block lengths", true, true, true, false},
+        {"bypass switched on and off", true, true, true, true, 2, 512, true},
+        {"blocks longer than announced", true, false, true, true, 2, 1800},
+        {"bypassed, blocks longer than announced", true, true, true, false, 2, 1800},
+        // Past 32 channels a JUCE buffer that only refers to another one allocates its channel list.
+        {"64 channels, parameters moving", true, false, false, true, 64},
+        {"64 channels, changing block lengths", true, false, true, false, 64, 1800},
+        {"64 channels, bypassed", true, true, true, false, 64},
     };
     const int maxBlock = 512;
     for (const auto& s : scenarios)
     {
         SCOPED_TRACE(s.name);
         Processor p;
+        const auto channelSet = juce::AudioChannelSet::discreteChannels(s.channels);
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add(channelSet);
+        layout.outputBuses.add(channelSet);
+        ASSERT_TRUE(p.setBusesLayout(layout));
         if (s.prepare)
             p.prepareToPlay(48000.0, maxBlock);
 
-        juce::AudioBuffer<float> buffer(2, maxBlock);
+        juce::AudioBuffer<float> buffer(s.channels, s.longestBlock);
         juce::MidiBuffer midi;
         juce::Random random(7);
         size_t allocations = 0;
@@ -68,18 +83,19 @@ TEST(RealtimeAllocation, AudioThreadNeverAllocates)
         {
             if (s.moveParameters)
                 moveEverything(p, round);
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < maxBlock; ++i)
+            for (int ch = 0; ch < s.channels; ++ch)
+                for (int i = 0; i < s.longestBlock; ++i)
                     buffer.setSample(ch, i,
-                                     0.8f * std::sin(0.07f * static_cast<float>(i * (ch + 1) + round)));
+                                     0.8f * std::sin(0.07f * static_cast<float>(i * (ch % 3 + 1) + round)));
 
-            const int length = s.varyBlockLengths ? 1 + random.nextInt(maxBlock) : maxBlock;
-            juce::AudioBuffer<float> block(buffer.getArrayOfWritePointers(), 2, 0, length);
+            const int length = s.varyBlockLengths ? 1 + random.nextInt(s.longestBlock) : maxBlock;
+            juce::AudioBuffer<float> block(buffer.getArrayOfWritePointers(), s.channels, 0, length);
             // The first rounds settle lazily built state of the framework; after them nothing may allocate.
             const bool counted = round >= 4;
             AllocationCounter counter;
+            const bool bypassed = s.bypassed && (!s.toggleBypass || round % 2 == 1);
             for (int i = 0; i < 8; ++i)
-                if (s.bypassed)
+                if (bypassed)
                     p.processBlockBypassed(block, midi);
                 else
                     p.processBlock(block, midi);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <thread>
 
 namespace
@@ -46,6 +47,39 @@ TEST(SampleRingBuffer, PushStoresTheChannelAverage)
     const std::vector<float> expected{0, 0, 0, 0.5f, 0.5f, 0.5f, -0.25f, 0.75f};
     EXPECT_EQ(snapshot(ring), expected);
     EXPECT_EQ(ring.sequence.load(), 4u);
+}
+
+// The host's input reaches the history unchecked; what the displays read must stay finite, and a
+// bad sample must not take its neighbours on the other channels with it.
+TEST(SampleRingBuffer, NonFiniteSamplesCountAsSilence)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        const char* name;
+        float left, right, stored;
+    } rows[] = {
+        {"NaN on the left", nan, 0.5f, 0.25f},
+        {"+inf on the right", 0.5f, inf, 0.25f},
+        {"-inf", -inf, -0.5f, -0.25f},
+        {"both NaN", nan, nan, 0.0f},
+        {"infinities of both signs", inf, -inf, 0.0f},
+        {"huge finite samples whose sum overflows a float", 3.0e38f, 3.0e38f, 3.0e38f},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        SampleRingBuffer ring(4);
+        juce::AudioBuffer<float> stereo(2, 2);
+        stereo.setSample(0, 0, row.left);
+        stereo.setSample(1, 0, row.right);
+        stereo.setSample(0, 1, 1.0f);
+        stereo.setSample(1, 1, 0.0f);
+        ring.push(stereo);
+        const std::vector<float> expected{0.0f, 0.0f, row.stored, 0.5f};
+        EXPECT_EQ(snapshot(ring), expected);
+    }
 }
 
 TEST(SampleRingBuffer, LongPushWrapsAndKeepsTheNewest)

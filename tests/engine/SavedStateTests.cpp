@@ -117,36 +117,48 @@ TEST(SavedState, AcceptedVariants)
     struct Case
     {
         const char* name;
-        juce::String xml;
+        juce::MemoryBlock blob;
         float expectedBellGain;
     };
+    const std::string declared = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<State><AppParams><PARAM "
+                                 "id=\"bellGain\" value=\"2.5\"/></AppParams><InternalState/></State>";
+    const std::string byteOrderMark = "\xef\xbb\xbf";
+    const auto text = [](const std::string& t) { return rawBlob(0x21324356, static_cast<int>(t.size()), t); };
     const Case cases[] = {
-        {"any root name", "<Whatever><AppParams><PARAM id=\"bellGain\" value=\"3\"/></AppParams></Whatever>",
-         3},
-        {"tag in other case", "<State><appparams><PARAM id=\"bellGain\" value=\"-4\"/></appparams></State>",
-         -4},
+        {"any root name",
+         blobOf("<Whatever><AppParams><PARAM id=\"bellGain\" value=\"3\"/></AppParams></Whatever>"), 3},
+        // What an editor or another tool may put in front of the declaration.
+        {"white space before the declaration", text(" \r\n\t" + declared), 2.5f},
+        {"a byte-order mark before the declaration", text(byteOrderMark + declared), 2.5f},
+        {"a byte-order mark and white space", text(byteOrderMark + "\n  " + declared), 2.5f},
+        {"a byte-order mark and no declaration",
+         text(byteOrderMark + "<State><AppParams><PARAM id=\"bellGain\" value=\"-2\"/></AppParams></State>"),
+         -2},
+        {"tag in other case",
+         blobOf("<State><appparams><PARAM id=\"bellGain\" value=\"-4\"/></appparams></State>"), -4},
         {"entities as a JUCE writer writes them",
-         "<State x=\"&amp;&lt;&gt;&quot;&apos;&#10;&#x41;\"><AppParams><PARAM id=\"bellGain\" "
-         "value=\"&#50;\"/></AppParams></State>",
+         blobOf("<State x=\"&amp;&lt;&gt;&quot;&apos;&#10;&#x41;\"><AppParams><PARAM id=\"bellGain\" "
+                "value=\"&#50;\"/></AppParams></State>"),
          2},
         {"characters of every UTF-8 length",
-         juce::String(
+         blobOf(juce::String(
              juce::CharPointer_UTF8("<State x=\"a\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xa4\xf4\x8f\xbf\xbf\">"
-                                    "<AppParams><PARAM id=\"bellGain\" value=\"-1\"/></AppParams></State>")),
+                                    "<AppParams><PARAM id=\"bellGain\" value=\"-1\"/></AppParams></State>"))),
          -1},
         {"first match wins",
-         "<State><InternalState/><AppParams><PARAM id=\"bellGain\" value=\"1.5\"/></AppParams>"
-         "<AppParams><PARAM id=\"bellGain\" value=\"5\"/></AppParams></State>",
+         blobOf("<State><InternalState/><AppParams><PARAM id=\"bellGain\" value=\"1.5\"/></AppParams>"
+                "<AppParams><PARAM id=\"bellGain\" value=\"5\"/></AppParams></State>"),
          1.5f},
     };
     for (const auto& c : cases)
     {
+        SCOPED_TRACE(c.name);
         Processor p;
-        const auto blob = blobOf(c.xml);
-        p.setStateInformation(blob.getData(), static_cast<int>(blob.getSize()));
+        LogCapture log;
+        p.setStateInformation(c.blob.getData(), static_cast<int>(c.blob.getSize()));
+        EXPECT_TRUE(log.lines.isEmpty()) << log.lines.joinIntoString("; ");
         EXPECT_FLOAT_EQ(p.getAppState().parameters.getRawParameterValue("bellGain")->load(),
-                        c.expectedBellGain)
-            << c.name;
+                        c.expectedBellGain);
     }
 }
 
@@ -220,6 +232,10 @@ TEST(SavedState, DamagedBlobsAreLoggedAndChangeNothing)
         {"not XML", rawBlob(0x21324356, 12, "hello world!"), decode},
         // JUCE's parser would loop forever on this one.
         {"processing instruction before text", rawBlob(0x21324356, 18, "<S><A\"x=<?a?>b</S>"), decode},
+        {"the same behind white space and a declaration",
+         rawBlob(0x21324356, 41, "\n <?xml version=\"1.0\"?><S><A\"x=<?a?>b</S>"), decode},
+        {"two byte-order marks",
+         rawBlob(0x21324356, 33, "\xef\xbb\xbf\xef\xbb\xbf<State><AppParams/></State>"), decode},
         // ...and read past its buffer on this one.
         {"text ending inside a character number", rawBlob(0x21324356, 16, "<S><A b=\"1\"/>&#x"), decode},
         // JUCE's parser reads an unknown entity's name as XML.

@@ -117,11 +117,9 @@ TEST_F(OfflineRendererTest, BypassedRenderGivesBackEveryInputSampleOnceInOrder)
 
 TEST_F(OfflineRendererTest, RandomBlockLengthsStayCloseToFixedOnes)
 {
-    // Block boundaries move where coefficient updates fall, and the host's block length decides
-    // where the de-esser's 256-sample analysis blocks fall (through its latency), so its gain steps
-    // land a few samples apart. Aligned by the reported latency the renders may differ by no more
-    // than -60 dB full scale at any sample (measured: about -70 dB).
-    constexpr float tolerance = 1.0e-3f;
+    // The latency and the de-esser's analysis blocks do not depend on the host's block lengths, and
+    // no parameter moves, so only rounding may differ (measured: below 1e-7 at any sample).
+    constexpr float tolerance = 1.0e-6f;
     writeVoiceInput();
     int fixedLatency = -1;
     const auto fixed = render(blockPatterns[0], true, false, fixedLatency);

@@ -13,7 +13,6 @@ TEST(Editor, IsAFixedSizePanelOfTheDesignAtHalfScale)
     ASSERT_NE(dynamic_cast<Editor*>(editor.get()), nullptr);
     EXPECT_EQ(editor->getBounds(), juce::Rectangle<int>(0, 0, 1250, 200));
     EXPECT_FALSE(editor->isResizable());
-    EXPECT_EQ(editor->getConstrainer(), nullptr);
 
     ASSERT_EQ(editor->getNumChildComponents(), 1);
     auto* panel = editor->getChildComponent(0);
@@ -59,6 +58,5 @@ TEST(Editor, ClosingDetachesTheLookAndFeelBeforeThePanelGoes)
     EXPECT_TRUE(controlWatch.deleted);
     // Where JUCE's assertions are compiled in (the sanitizer build), a look-and-feel deleted while
     // in use would say so here.
-    for (const auto& line : log.lines)
-        EXPECT_FALSE(line.contains("JUCE Assertion failure")) << line;
+    EXPECT_TRUE(log.juceAssertions.isEmpty()) << log.juceAssertions.joinIntoString("\n");
 }

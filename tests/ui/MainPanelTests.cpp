@@ -71,10 +71,25 @@ const Placement placements[] = {
     {"dspOrderSelectorControl", {996, 16, 30, 170}},
     {"analogEnabledControl", {1090, 49, 48, 20}},
     {"outputLevelControl", {1084, 118, 58, 58}},
+    {"inputSpectrum", {80, 31, 277, 138}},
+    {"outputSpectrum", {80, 31, 277, 138}},
+    {"eqVisualizationPanel", {80, 31, 277, 138}},
+    {"freqRangeMeter", {860, 163, 95, 25}},
+    {"inputLevelMeter", {36, 26, 24, 149}},
+    {"outputLevelMeter", {1191, 27, 23, 147}},
+    {"optoMeter", {603, 57, 172, 22}},
+    {"deEsserMeter", {617, 138, 150, 18}},
 };
 
 // Back to front, as built: what lies behind the background shows through its windows.
 const char* const zOrder[] = {
+    "inputLevelMeter",
+    "outputLevelMeter",
+    "optoMeter",
+    "inputSpectrum",
+    "outputSpectrum",
+    "eqVisualizationPanel",
+    "freqRangeMeter",
     "background",
     "infoButton",
     "lowCutFrequencyControl",
@@ -93,6 +108,7 @@ const char* const zOrder[] = {
     "dspOrderSelectorControl",
     "analogEnabledControl",
     "outputLevelControl",
+    "deEsserMeter",
 };
 } // namespace
 
@@ -114,9 +130,51 @@ TEST_F(PanelFixture, AResizeStretchesOnlyTheBackground)
 {
     panel->setBounds(0, 0, 700, 333);
     for (const auto& p : placements)
+    {
         if (juce::String(p.id) != "background")
+        {
             EXPECT_EQ(child(p.id).getBounds(), p.pixels) << p.id;
+        }
+    }
     EXPECT_EQ(child("background").getBounds(), juce::Rectangle<int>(0, 0, 700, 333));
+}
+
+// Each meter listens to its own monitor: distinct values on the four show where each one reads.
+TEST_F(PanelFixture, EachMeterShowsItsOwnMonitor)
+{
+    auto& state = processor.getAppState();
+    const double at = juce::Time::getMillisecondCounterHiRes() + 1.0e7;
+    const auto settle = [at](ValueARMonitor<float>& monitor, float value)
+    {
+        monitor.setTargetValue(value, at);
+        monitor.update(at + 1.0e7); // long past every attack time
+        monitor.tick(at + 1.0e7, at + 1.0e7);
+    };
+    settle(*state.inputLevelMonitor, 0.1f);
+    settle(*state.outputLevelMonitor, 0.5f);
+    settle(*state.compressorMonitor, 0.316228f);
+    settle(*state.deEsserMonitor, 1.0f);
+
+    const struct
+    {
+        const char* id;
+        juce::Rectangle<int> mask;
+    } bars[] = {
+        {"inputLevelMeter", {-1, -1, 26, 50}},
+        {"outputLevelMeter", {-1, -1, 25, 15}},
+        {"optoMeter", {-1, -1, 87, 24}},
+    };
+    for (const auto& bar : bars)
+    {
+        auto* meter = dynamic_cast<GradientMeterViewer*>(&child(bar.id));
+        ASSERT_NE(meter, nullptr) << bar.id;
+        EXPECT_EQ(meter->getMaskArea(), bar.mask) << bar.id;
+    }
+
+    // At full level the last LED is lit as well.
+    auto& leds = child("deEsserMeter");
+    const auto drawn = leds.createComponentSnapshot(leds.getLocalBounds());
+    EXPECT_GT(drawn.getPixelAt(141, 9).getAlpha(), 60);
 }
 
 TEST_F(PanelFixture, TheFirstTickCountsAsOnePeriodAndLaterOnesMeasure)
@@ -141,6 +199,7 @@ TEST_F(PanelFixture, TheTimerStopsBeforeAnyChildGoes)
         bool timerRanDuringDeletion = false;
     };
 
+    // The panel's timer is a private base: only a C-style cast reaches it from outside.
     auto& timer = static_cast<juce::Timer&>(*panel);
     EXPECT_TRUE(timer.isTimerRunning());
     Watch watch(timer);
@@ -176,9 +235,13 @@ TEST(EditorLifecycle, OpenAndCloseWhileAudioAndAutomationRun)
         [&]
         {
             juce::Random random(7);
+            // A host's automation: every parameter about once a millisecond.
             while (running.load())
+            {
                 for (auto* parameter : processor.getParameters())
                     parameter->setValueNotifyingHost(random.nextFloat());
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
         });
 
     for (int i = 0; i < 20; ++i)

@@ -65,6 +65,7 @@ TEST(DeEsserDetector, MeasuresTheWindowCorrectedPowerOfTheMonoMix)
         const char* name;
         float frequency, leftAmplitude, rightAmplitude, leftHz, rightHz;
         float level, totalPower, bandPower;
+        float offset = 0.0f; // added to every sample of both channels
     };
     const std::vector<Case> cases{
         {"tone in the band", 10000.0f, 0.5f, 0.5f, 7000.0f, 14000.0f, -0.09999847f, 0.125f, 0.125f},
@@ -73,6 +74,10 @@ TEST(DeEsserDetector, MeasuresTheWindowCorrectedPowerOfTheMonoMix)
          0.03125f},
         {"band of zero width", 9000.0f, 0.5f, 0.5f, 9000.0f, 9000.0f, -100.0f, 0.125f, 0.0f},
         {"silence", 1000.0f, 0.0f, 0.0f, 7000.0f, 14000.0f, -100.0f, 0.0f, 0.0f},
+        // DC is left out of the whole spectrum's power; only what the window smears into bin 1
+        // counts. With DC counted the band would no longer stand out at all.
+        {"tone in the band over a DC offset", 10000.0f, 0.5f, 0.5f, 7000.0f, 14000.0f, -0.09999847f, 0.20898f,
+         0.125f, 0.5f},
     };
     DeEsserDetector detector;
     detector.prepare(48000.0);
@@ -84,8 +89,8 @@ TEST(DeEsserDetector, MeasuresTheWindowCorrectedPowerOfTheMonoMix)
         {
             const float s =
                 std::sin(juce::MathConstants<float>::twoPi * c.frequency * static_cast<float>(i) / 48000.0f);
-            block.setSample(0, i, c.leftAmplitude * s);
-            block.setSample(1, i, c.rightAmplitude * s);
+            block.setSample(0, i, c.leftAmplitude * s + c.offset);
+            block.setSample(1, i, c.rightAmplitude * s + c.offset);
         }
         EXPECT_FLOAT_EQ(detector.process(block, c.leftHz, c.rightHz), c.level);
         EXPECT_NEAR(detector.getTotalPower(), c.totalPower, 0.02f * c.totalPower + 1e-9f);

@@ -51,14 +51,13 @@ struct DeEsserFixture
 };
 } // namespace
 
-TEST(DeEsserStep5, ReportsTheLatencyAtPrepareAndAgainForTheFirstBlock)
+TEST(DeEsserStep5, ReportsOneLatencyAtPrepareWhateverTheBlocks)
 {
     struct Case
     {
         int maximumBlockSize, hostBlockSize;
-        std::vector<int> reports;
     };
-    for (const auto& c : std::vector<Case>{{512, 512, {0, 0}}, {512, 480, {0, 256}}, {256, 128, {0, 128}}})
+    for (const auto& c : std::vector<Case>{{512, 512}, {512, 480}, {256, 128}, {64, 1000}, {1, 1}})
     {
         SCOPED_TRACE("prepared for " + std::to_string(c.maximumBlockSize) + ", fed " +
                      std::to_string(c.hostBlockSize));
@@ -66,8 +65,9 @@ TEST(DeEsserStep5, ReportsTheLatencyAtPrepareAndAgainForTheFirstBlock)
         f.prepare(c.maximumBlockSize);
         for (int i = 0; i < 4; ++i)
             f.run(1000.0f, c.hostBlockSize);
-        EXPECT_EQ(f.reports, c.reports);
+        EXPECT_EQ(f.reports, std::vector<int>{DeEsserStep5::latency});
     }
+    EXPECT_EQ(DeEsserStep5::latency, DeEsserStep5::analysisBlockSize - 1);
 }
 
 TEST(DeEsserStep5, TurnsTheWholeBlockDownOrIsolatesWhatItRemoves)
@@ -98,17 +98,22 @@ TEST(DeEsserStep5, TurnsTheWholeBlockDownOrIsolatesWhatItRemoves)
         setParameter(f.state, ParameterIds::isolateDeEssed, c.isolate ? 1.0f : 0.0f);
         f.prepare(256);
 
-        // The parameters hold from the first analysis block on: no glide after prepare.
+        // The first input sample completes the pre-roll's analysis block; the second block, all
+        // tone, already meets the parameters: no glide after prepare.
+        f.run(c.frequency, 256);
         f.run(c.frequency, 256);
         EXPECT_NEAR(f.state.deEsserMonitor->getTargetValue(), c.removed, 1e-4f);
 
+        // From the third analysis block on the gain has reached its target.
         const float factor = c.isolate ? -c.removed : 1.0f - c.removed;
         for (int b = 0; b < 3; ++b)
         {
             const long start = f.time;
             const auto out = f.run(c.frequency, 256);
             for (int i = 0; i < 256; ++i)
-                ASSERT_NEAR(out[size_t(i)], factor * tone(c.frequency, start + i), 1e-4f) << start + i;
+                ASSERT_NEAR(out[size_t(i)], factor * tone(c.frequency, start + i - DeEsserStep5::latency),
+                            1e-4f)
+                    << start + i;
         }
     }
 }
@@ -121,7 +126,8 @@ TEST(DeEsserStep5, OutputIsTheInputDelayedByTheReportedLatencyWhateverTheBlockLe
         DeEsserFixture f;
         f.prepare(512);
         std::mt19937 random(seed);
-        std::uniform_int_distribution<int> length(1, 512);
+        // Longer blocks than announced too.
+        std::uniform_int_distribution<int> length(1, 1500);
         for (int call = 0; call < 200; ++call)
         {
             const long start = f.time;
@@ -133,6 +139,41 @@ TEST(DeEsserStep5, OutputIsTheInputDelayedByTheReportedLatencyWhateverTheBlockLe
                 ASSERT_EQ(out[i], source < 0 ? 0.0f : tone(1000.0f, source)) << "sample " << start + long(i);
             }
         }
-        EXPECT_LE(f.reports.back(), DeEsserStep5::analysisBlockSize);
+        EXPECT_EQ(f.reports, std::vector<int>{DeEsserStep5::latency});
     }
+}
+
+// When the sibilance stops, the target goes back to no reduction at once while the gain takes the
+// release time (479 samples) to return: the monitor shows the target, as it does while attacking.
+TEST(DeEsserStep5, MonitorShowsTheTargetWhileTheGainReleases)
+{
+    DeEsserFixture f;
+    setParameter(f.state, ParameterIds::deEsserReduction, 0.28f);
+    f.prepare(256);
+    ASSERT_FALSE(f.reports.empty());
+    const int latency = f.reports.back();
+    for (int b = 0; b < 4; ++b)
+        f.run(10000.0f, 256);
+    EXPECT_NEAR(f.state.deEsserMonitor->getTargetValue(), 0.79983f, 1e-4f);
+
+    const auto level = [](const std::vector<float>& samples)
+    {
+        double sum = 0.0;
+        for (float s : samples)
+            sum += static_cast<double>(s) * s;
+        return std::sqrt(sum / static_cast<double>(samples.size()));
+    };
+    const double toneLevel = 0.5 / std::sqrt(2.0);
+    // The first block of the lower tone comes out a latency later, in the block after it.
+    f.run(1000.0f, latency + 1);
+    const double releasingLevel = level(f.run(1000.0f, 256));
+    EXPECT_EQ(f.state.deEsserMonitor->getTargetValue(), 0.0f);
+    EXPECT_LT(releasingLevel, 0.6 * toneLevel) << "the gain is still on its way back";
+    f.run(1000.0f, 256);
+    EXPECT_EQ(f.state.deEsserMonitor->getTargetValue(), 0.0f);
+    const long start = f.time;
+    const auto out = f.run(1000.0f, 256);
+    for (int i = 0; i < 256; ++i)
+        ASSERT_NEAR(out[size_t(i)], tone(1000.0f, start + i - latency), 1e-4f)
+            << "back at full gain, sample " << i;
 }

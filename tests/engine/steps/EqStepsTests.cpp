@@ -141,6 +141,35 @@ TEST_F(EqStepsFixture, SilenceGateClosesAfterTheTailAndReopensFromZeroedMemories
     }
 }
 
+// Voice on the right channel alone, the left one silent: the gate listens to both, so the right
+// channel is still filtered, not muted, long after the tail has passed.
+TEST_F(EqStepsFixture, SignalOnOneChannelAloneKeepsTheGateOpen)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 480;
+    for (const auto& eq : eqSteps)
+    {
+        SCOPED_TRACE(eq.name);
+        eq.setParameters(state);
+        auto step = eq.make(state);
+        step->prepare(stereoSpec(rate, blockSize));
+        juce::AudioBuffer<float> block(2, blockSize);
+        for (int b = 0; b < 100; ++b) // a second, three times the longest tail
+        {
+            block.clear(0, 0, blockSize);
+            for (int i = 0; i < blockSize; ++i)
+                block.setSample(1, i,
+                                0.5f * std::sin(juce::MathConstants<float>::twoPi * 1000.0f *
+                                                static_cast<float>(b * blockSize + i) /
+                                                static_cast<float>(rate)));
+            step->processInPlace(block);
+            ASSERT_FALSE(block.hasBeenCleared()) << "block " << b;
+            ASSERT_GT(block.getMagnitude(1, 0, blockSize), 0.1f) << "block " << b;
+            ASSERT_EQ(block.getMagnitude(0, 0, blockSize), 0.0f) << "block " << b;
+        }
+    }
+}
+
 // The display's static functions draw what a running step settles to once its parameters have
 // glided to the same settings.
 TEST_F(EqStepsFixture, StaticFunctionsMatchTheSettledStepsImpulseResponse)

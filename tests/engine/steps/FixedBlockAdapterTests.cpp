@@ -15,9 +15,9 @@ constexpr float tagStep = 65536.0f;
 // is (t mod 65535) + 1 on channel 0 and its negative on channel 1; every value stays exact in float.
 struct TaggingAdapter
 {
-    explicit TaggingAdapter(int maximumHostBlock)
+    TaggingAdapter()
         : adapter(
-              blockSize, maximumHostBlock, 2,
+              blockSize, 2,
               [this](juce::AudioBuffer<float>& block)
               {
                   ++blocksProcessed;
@@ -75,15 +75,17 @@ struct TaggingAdapter
         return blockTag - (out - blockTag);
     }
 
-    // What the output at time t must be when the adapter delays by latency and its pre-roll after
-    // the reset was preRoll samples: block-processed input from exactly latency samples earlier.
-    float expected(long t, int latency, int preRoll) const
+    // What the output at time t must be: the input from exactly one latency earlier, processed in the
+    // block that the pre-roll of one latency of silence after the reset puts it in.
+    static float expected(long t, const TaggingAdapter* run = nullptr)
     {
         const long source = t - latency;
-        const long block = (source + preRoll) / blockSize;
-        const float sample = source < 0 || wasCleared(source) ? 0.0f : input(0, source);
-        return sample + tag(block + 1);
+        const long block = (source + latency) / blockSize;
+        const bool silent = source < 0 || (run != nullptr && run->wasCleared(source));
+        return (silent ? 0.0f : input(0, source)) + tag(block + 1);
     }
+
+    static constexpr int latency = blockSize - 1;
 
     // Declared before the adapter, whose constructor already reports.
     std::vector<int> reports;
@@ -94,146 +96,106 @@ struct TaggingAdapter
     FixedBlockAdapter adapter;
 };
 
-// Feeds the lengths in turn and checks every output sample against the input delayed by the
-// latency last reported. Returns the latencies reported by the blocks.
-std::vector<int> expectDelayedByReportedLatency(TaggingAdapter& run, const std::vector<int>& lengths)
+// Feeds the lengths in turn and checks every output sample against the input one latency earlier:
+// no sample is lost, stale or handed back twice.
+void expectDelayedByOneLatency(TaggingAdapter& run, const std::vector<int>& lengths)
 {
-    const size_t reportsBefore = run.reports.size();
-    int preRoll = -1;
     for (const int n : lengths)
     {
         const long start = run.inputTime;
         const auto out = run.run(n);
-        if (preRoll < 0)
-            preRoll = run.reports.at(reportsBefore);
-        const int latency = run.reports.back();
         for (int i = 0; i < n; ++i)
-            if (out[size_t(i)] != run.expected(start + i, latency, preRoll))
+            if (out[size_t(i)] != TaggingAdapter::expected(start + i, &run))
             {
                 ADD_FAILURE() << "sample " << start + i << " of a block of " << n << ": got "
-                              << out[size_t(i)] << ", expected " << run.expected(start + i, latency, preRoll)
-                              << " at latency " << latency;
-                return {};
+                              << out[size_t(i)] << ", expected " << TaggingAdapter::expected(start + i, &run);
+                return;
             }
     }
-    return {run.reports.begin() + static_cast<long>(reportsBefore), run.reports.end()};
 }
 } // namespace
 
-TEST(FixedBlockAdapter, HostThatKeepsItsBlockLengthGetsTheLatencyOfTheTableAndExactlyThatDelay)
+TEST(FixedBlockAdapter, OneLatencyAnswersEveryBlockLengthAndIsReportedOnlyWhenMade)
 {
-    const std::vector<std::pair<int, int>> table{{1, 255},   {32, 224},   {64, 192},  {100, 256}, {128, 128},
-                                                 {200, 256}, {256, 0},    {300, 256}, {441, 256}, {480, 256},
-                                                 {512, 0},   {1000, 256}, {1024, 0},  {2048, 0}};
-    for (const auto& [hostBlock, latency] : table)
-    {
-        SCOPED_TRACE("host block " + std::to_string(hostBlock));
-        EXPECT_EQ(FixedBlockAdapter::latencyFor(blockSize, hostBlock), latency);
+    EXPECT_EQ(FixedBlockAdapter::latencyFor(256), 255);
+    EXPECT_EQ(FixedBlockAdapter::latencyFor(1), 0);
 
-        TaggingAdapter run(hostBlock);
-        EXPECT_EQ(run.reports, std::vector<int>{latency});
-        const int calls = hostBlock == 1 ? 3 * blockSize : 3 * blockSize / std::min(hostBlock, blockSize) + 2;
-        const auto reports = expectDelayedByReportedLatency(run, std::vector<int>(size_t(calls), hostBlock));
-        EXPECT_EQ(reports, std::vector<int>{latency});
+    struct Case
+    {
+        const char* name;
+        std::vector<int> lengths;
+    };
+    const auto repeated = [](int n, int times) { return std::vector<int>(size_t(times), n); };
+    std::vector<Case> cases{
+        {"single samples", repeated(1, 3 * blockSize)},
+        {"blocks of 32", repeated(32, 30)},
+        {"blocks of 100", repeated(100, 10)},
+        {"blocks of 128", repeated(128, 10)},
+        {"whole blocks", repeated(256, 5)},
+        {"blocks of 480", repeated(480, 5)},
+        {"double blocks", repeated(512, 4)},
+        {"blocks of 2048", repeated(2048, 3)},
+        {"whole blocks, then one off the grid", {512, 512, 100, 512, 512}},
+        {"half blocks, then more than a half", {128, 128, 200, 128}},
+        {"single samples, then longer blocks", {1, 1, 1, 300, 7, 1}},
+        {"one block of a second", {48000, 3}},
+    };
+    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u})
+    {
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<int> length(1, std::uniform_int_distribution<int>(1, 3000)(random));
+        Case c{"random lengths", std::vector<int>(300)};
+        for (auto& n : c.lengths)
+            n = length(random);
+        cases.push_back(c);
+    }
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TaggingAdapter run;
+        expectDelayedByOneLatency(run, c.lengths);
+        EXPECT_EQ(run.reports, std::vector<int>{TaggingAdapter::latency});
+        EXPECT_EQ(run.adapter.getLatency(), TaggingAdapter::latency);
     }
 }
 
-TEST(FixedBlockAdapter, WorkedExamplesSampleBySample)
+TEST(FixedBlockAdapter, WorkedExampleSampleBySample)
 {
-    const auto preRoll = [](int n) { return std::vector<float>(size_t(n), tagStep); };
-    const auto inputOf = [](long from, int n, int blockNumber)
-    {
-        std::vector<float> v;
-        for (long t = from; t < from + n; ++t)
-            v.push_back(TaggingAdapter::input(0, t) + TaggingAdapter::tag(blockNumber));
-        return v;
-    };
-
-    // Blocks of 128: each call returns the processed input of 128 samples earlier.
-    TaggingAdapter halves(128);
-    EXPECT_EQ(halves.run(128), preRoll(128));
+    // Blocks of 128: the first input sample completes the pre-roll's block, whose processed silence
+    // comes out first; input 0 comes out at 255, processed in that same block.
+    TaggingAdapter halves;
+    EXPECT_EQ(halves.run(128), std::vector<float>(128, tagStep));
     EXPECT_EQ(halves.blocksProcessed, 1);
-    EXPECT_EQ(halves.run(128), inputOf(0, 128, 1));
+    auto second = std::vector<float>(127, tagStep);
+    second.push_back(TaggingAdapter::input(0, 0) + tagStep);
+    EXPECT_EQ(halves.run(128), second);
     EXPECT_EQ(halves.blocksProcessed, 1);
-    EXPECT_EQ(halves.run(128), inputOf(128, 128, 2));
+    // Input 256 completes the second block (input 1 to 256) just as its first sample is due.
+    const auto third = halves.run(128);
     EXPECT_EQ(halves.blocksProcessed, 2);
-
-    // Blocks of 100: 256 processed zeros come out first, then call 1's input.
-    TaggingAdapter hundreds(100);
-    EXPECT_EQ(hundreds.run(100), preRoll(100));
-    EXPECT_EQ(hundreds.run(100), preRoll(100));
-    auto third = preRoll(56);
-    const auto firstInput = inputOf(0, 44, 2);
-    third.insert(third.end(), firstInput.begin(), firstInput.end());
-    EXPECT_EQ(hundreds.run(100), third);
-    EXPECT_EQ(hundreds.blocksProcessed, 2);
+    for (int i = 0; i < 128; ++i)
+        ASSERT_EQ(third[size_t(i)], TaggingAdapter::input(0, i + 1) + TaggingAdapter::tag(2)) << i;
 }
 
-TEST(FixedBlockAdapter, FirstBlockAfterAResetReportsTheLatencyForItsOwnLength)
+TEST(FixedBlockAdapter, ResetStartsAgainWithThePreRoll)
 {
-    TaggingAdapter run(512);
-    EXPECT_EQ(run.reports, std::vector<int>{0});
-    expectDelayedByReportedLatency(run, {480, 480, 480});
-    EXPECT_EQ(run.reports, (std::vector<int>{0, 256}));
-
+    TaggingAdapter run;
+    expectDelayedByOneLatency(run, {480, 480, 77});
     run.adapter.reset();
     run.blocksProcessed = 0;
     run.inputTime = 0;
-    expectDelayedByReportedLatency(run, {512, 512});
-    EXPECT_EQ(run.reports, (std::vector<int>{0, 256, 0}));
+    expectDelayedByOneLatency(run, {512, 13, 512});
+    EXPECT_EQ(run.reports, std::vector<int>{TaggingAdapter::latency}) << "a reset reports nothing";
 }
 
 TEST(FixedBlockAdapter, BlockFlaggedClearIsTakenAsSilenceAndStillGetsItsOutput)
 {
-    TaggingAdapter run(128);
-    run.run(128);
-    run.run(128);
+    TaggingAdapter run;
+    run.run(300);
+    const long cleared = run.inputTime;
     const auto out = run.run(128, true);
     EXPECT_FALSE(run.lastBlockWasClear);
-    EXPECT_EQ(out.front(), TaggingAdapter::input(0, 128) + TaggingAdapter::tag(2));
-    const auto next = run.run(128);
     for (int i = 0; i < 128; ++i)
-        ASSERT_EQ(next[size_t(i)], run.expected(384 + i, 128, 128)) << i;
-    EXPECT_EQ(next.front(), TaggingAdapter::tag(2));
-}
-
-TEST(FixedBlockAdapter, ChangingBlockLengthsNeverReturnStaleSamples)
-{
-    struct Case
-    {
-        const char* name;
-        int maximumHostBlock;
-        std::vector<int> lengths;
-        std::vector<int> reports;
-    };
-    const std::vector<Case> cases{
-        {"whole blocks, then half blocks on the grid", 512, {512, 512, 256, 512, 256}, {0}},
-        {"whole blocks, then a block off the grid", 512, {512, 512, 100, 512, 512}, {0, 256}},
-        {"half blocks, then one that needs more than is ready", 256, {128, 128, 200, 128}, {128, 256}},
-        {"half blocks, then a double block", 256, {128, 256, 128}, {128}},
-        {"single samples, then longer blocks", 300, {1, 1, 1, 300, 7, 1}, {255}},
-        {"first block longer than announced", 128, {300, 128}, {256}},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        TaggingAdapter run(c.maximumHostBlock);
-        EXPECT_EQ(expectDelayedByReportedLatency(run, c.lengths), c.reports);
-    }
-
-    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u})
-    {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        std::mt19937 random(seed);
-        const int maximumHostBlock = std::uniform_int_distribution<int>(1, 1024)(random);
-        std::uniform_int_distribution<int> length(1, maximumHostBlock);
-        std::vector<int> lengths(300);
-        for (auto& n : lengths)
-            n = length(random);
-        TaggingAdapter run(maximumHostBlock);
-        const auto reports = expectDelayedByReportedLatency(run, lengths);
-        ASSERT_FALSE(reports.empty());
-        EXPECT_LE(reports.size(), 2u) << "the latency is raised at most once";
-        EXPECT_LE(reports.back(), blockSize);
-    }
+        ASSERT_EQ(out[size_t(i)], TaggingAdapter::expected(cleared + i, &run)) << i;
+    expectDelayedByOneLatency(run, {200, 300});
 }

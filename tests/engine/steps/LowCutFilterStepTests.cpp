@@ -187,3 +187,32 @@ TEST(LowCutFilterStepGlide, StagesAtWeightZeroKeepFollowingTheSignal)
     // The glide itself is heard: the output leaves the 12 dB curve.
     EXPECT_GT(largestDifference(neverHeard, runWithSlopeChanges(0.0f, {})), 1e-2f);
 }
+
+// Tiny values left in the filter memories are flushed, so an impulse followed by silence dies away
+// to exact zeros within a few periods of the corner, long before the silence gate closes (0.3 s).
+TEST_F(LowCutFixture, ImpulseDiesAwayToExactZerosBeforeTheGateCloses)
+{
+    for (const float slopeIndex : {0.0f, 1.0f, 2.0f})
+    {
+        SCOPED_TRACE(slopeIndex);
+        setUp(100.0f, slopeIndex);
+        step.prepare(stereoSpec(48000.0, 480));
+        juce::ScopedNoDenormals noDenormals; // as on the audio thread
+        juce::AudioBuffer<float> block(2, 480);
+        for (int b = 0; b < 25; ++b) // 0.25 s
+        {
+            block.clear();
+            if (b == 0)
+            {
+                block.setSample(0, 0, 1.0f);
+                block.setSample(1, 0, -1.0f);
+            }
+            step.processInPlace(block);
+            ASSERT_FALSE(block.hasBeenCleared()) << "the gate closed early, at block " << b;
+            if (b < 10) // 0.1 s
+                continue;
+            for (int ch = 0; ch < 2; ++ch)
+                ASSERT_EQ(block.getMagnitude(ch, 0, 480), 0.0f) << "block " << b << ", channel " << ch;
+        }
+    }
+}

@@ -42,16 +42,21 @@ TEST(SilenceGate, ClosesOnTheBlockThatReachesTheTail)
 
 TEST(SilenceGate, ThresholdIsInclusiveAndAnyLouderSampleReopens)
 {
-    SilenceGate gate;
-    gate.prepare(44100.0, 0.0001); // 5 samples
-    auto block = silent(64);
-    block.setSample(1, 10, -1e-12f);
-    EXPECT_TRUE(gate.checkSilence(block));
+    // Every channel counts: a signal on one channel alone keeps the gate open.
+    for (const int channel : {0, 1})
+    {
+        SCOPED_TRACE(channel);
+        SilenceGate gate;
+        gate.prepare(44100.0, 0.0001); // 5 samples
+        auto block = silent(64);
+        block.setSample(1 - channel, 10, -1e-12f);
+        EXPECT_TRUE(gate.checkSilence(block));
 
-    block.setSample(0, 63, 2e-12f);
-    EXPECT_FALSE(gate.checkSilence(block));
-    EXPECT_FALSE(gate.isSilent);
-    EXPECT_EQ(gate.silentSamples, 0);
+        block.setSample(channel, 63, 2e-12f);
+        EXPECT_FALSE(gate.checkSilence(block));
+        EXPECT_FALSE(gate.isSilent);
+        EXPECT_EQ(gate.silentSamples, 0);
+    }
 }
 
 TEST(SilenceGate, ClearedBuffersCountAsSilentAndResetReopens)

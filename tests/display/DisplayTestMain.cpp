@@ -1,0 +1,56 @@
+#include "TestDisplay.h"
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <iostream>
+
+namespace
+{
+// JUCE's assertions, compiled in with JUCE_LOG_ASSERTIONS, reach the logger as lines of their own;
+// any one of them fails the run, including those during JUCE's own shutdown.
+class AssertionWatch : public juce::Logger
+{
+public:
+    AssertionWatch() { juce::Logger::setCurrentLogger(this); }
+    ~AssertionWatch() override { juce::Logger::setCurrentLogger(nullptr); }
+
+    int count() const { return failures.load(); }
+
+protected:
+    void logMessage(const juce::String& message) override
+    {
+        std::cerr << message << std::endl;
+        if (message.startsWith("JUCE Assertion failure"))
+        {
+            ++failures;
+            ADD_FAILURE() << message;
+        }
+    }
+
+private:
+    std::atomic<int> failures{0};
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    if (!TestDisplay::open())
+    {
+        std::cerr << "These tests open real windows: run them under xvfb-run.\n";
+        return 1;
+    }
+
+    AssertionWatch watch;
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        result = RUN_ALL_TESTS();
+    }
+    TestDisplay::close();
+    if (watch.count() > 0)
+        std::cerr << watch.count() << " JUCE assertion(s) failed\n";
+    return result == 0 && watch.count() == 0 ? 0 : 1;
+}

@@ -1,0 +1,165 @@
+#include "engine/DspPipeline.h"
+#include "engine/Processor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 512;
+
+enum class Input
+{
+    sine,
+    silence
+};
+
+struct Segment
+{
+    bool bypassed;
+    Input input;
+    int blocks;
+};
+
+// A 1 kHz sine at 0.5: it moves by at most 0.065 from one sample to the next.
+float sine(long t)
+{
+    return 0.5f * static_cast<float>(
+                      std::sin(juce::MathConstants<double>::twoPi * 1000.0 * static_cast<double>(t) / rate));
+}
+
+struct Run
+{
+    std::vector<float> input, output;
+    std::vector<long> segmentStarts;
+    int latency = 0;
+};
+
+// Plays the segments through a freshly prepared processor in blocks of the prepared size.
+Run play(const std::vector<Segment>& segments)
+{
+    Processor p;
+    p.prepareToPlay(rate, blockSize);
+    Run run;
+    run.latency = p.getLatencySamples();
+    juce::AudioBuffer<float> block(2, blockSize);
+    juce::MidiBuffer midi;
+    long t = 0;
+    for (const auto& segment : segments)
+    {
+        run.segmentStarts.push_back(t);
+        for (int b = 0; b < segment.blocks; ++b, t += blockSize)
+        {
+            for (int i = 0; i < blockSize; ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                    block.setSample(ch, i, segment.input == Input::sine ? sine(t + i) : 0.0f);
+            run.input.insert(run.input.end(), block.getReadPointer(0), block.getReadPointer(0) + blockSize);
+            if (segment.bypassed)
+                p.processBlockBypassed(block, midi);
+            else
+                p.processBlock(block, midi);
+            run.output.insert(run.output.end(), block.getReadPointer(0), block.getReadPointer(0) + blockSize);
+        }
+    }
+    run.segmentStarts.push_back(t);
+    return run;
+}
+
+float peakBetween(const std::vector<float>& samples, long from, long to)
+{
+    float peak = 0.0f;
+    for (long t = from; t < to; ++t)
+        peak = juce::jmax(peak, std::abs(samples[size_t(t)]));
+    return peak;
+}
+} // namespace
+
+TEST(Bypass, SwitchesPlayNeitherOldInputNorOldState)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Segment> segments; // the last one must come out silent
+    };
+    const Case cases[] = {
+        {"entering bypass plays nothing from an earlier bypassed stretch",
+         {{true, Input::sine, 40}, {false, Input::silence, 100}, {true, Input::silence, 20}}},
+        {"leaving bypass plays nothing the steps held from before it",
+         {{false, Input::sine, 40}, {true, Input::silence, 100}, {false, Input::silence, 20}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto run = play(c.segments);
+        const auto& starts = run.segmentStarts;
+        EXPECT_LE(peakBetween(run.output, starts[starts.size() - 2], starts.back()), 1e-6f);
+    }
+}
+
+TEST(Bypass, EverySwitchIsSmoothAndBypassedAudioIsTheDelayedInput)
+{
+    const std::vector<Segment> toggling{{false, Input::sine, 30}, {true, Input::sine, 30},
+                                        {false, Input::sine, 30}, {true, Input::sine, 30},
+                                        {false, Input::sine, 30}, {true, Input::sine, 2}};
+    const auto run = play(toggling);
+    const auto uninterrupted = play({{false, Input::sine, 152}});
+    const int latency = run.latency;
+    ASSERT_EQ(uninterrupted.latency, latency);
+
+    // Past the output level's fade-in over the first block, no step is steeper than the sine's own.
+    long steepestAt = 0;
+    float steepest = 0.0f;
+    for (long t = blockSize; t < long(run.output.size()); ++t)
+        if (std::abs(run.output[size_t(t)] - run.output[size_t(t - 1)]) > steepest)
+        {
+            steepest = std::abs(run.output[size_t(t)] - run.output[size_t(t - 1)]);
+            steepestAt = t;
+        }
+    EXPECT_LT(steepest, 0.07f) << "a click at sample " << steepestAt;
+
+    for (size_t s = 1; s + 1 < toggling.size(); ++s)
+    {
+        SCOPED_TRACE("segment " + std::to_string(s));
+        const long settled = run.segmentStarts[s] + 4800, end = run.segmentStarts[s + 1];
+        for (long t = settled; t < end; ++t)
+            if (toggling[s].bypassed)
+                ASSERT_EQ(run.output[size_t(t)], run.input[size_t(t - latency)]) << "sample " << t;
+            else
+                // Back from bypass the steps start afresh and soon sound as if never interrupted.
+                ASSERT_NEAR(run.output[size_t(t)], uninterrupted.output[size_t(t)], 1e-3f) << "sample " << t;
+    }
+}
+
+TEST(Bypass, DelayGivesBackEverySampleExactlyAsItCame)
+{
+    Processor owner;
+    DspPipeline pipeline(owner.getAppState(), [](int) {});
+    pipeline.prepare(rate, blockSize, 2);
+    const int latency = pipeline.getLastReportedLatency();
+    const float big = std::numeric_limits<float>::max();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    // Neighbours at both ends of the float range, a lone NaN and infinities.
+    const std::vector<float> special{big, -big, big, 0.25f, nan, 0.5f, inf, -inf, -big, 0.0f};
+
+    std::vector<float> input(4 * blockSize, 0.0f), output;
+    ASSERT_LT(latency, 2 * blockSize);
+    std::copy(special.begin(), special.end(), input.begin() + 100);
+    for (size_t start = 0; start < input.size(); start += blockSize)
+    {
+        const int n = static_cast<int>(juce::jmin(size_t(blockSize), input.size() - start));
+        juce::AudioBuffer<float> block(2, n);
+        for (int ch = 0; ch < 2; ++ch)
+            block.copyFrom(ch, 0, input.data() + start, n);
+        pipeline.processBypassed(block);
+        output.insert(output.end(), block.getReadPointer(0), block.getReadPointer(0) + n);
+    }
+    for (size_t t = size_t(latency); t < output.size(); ++t)
+        ASSERT_EQ(std::memcmp(&output[t], &input[t - size_t(latency)], sizeof(float)), 0)
+            << "sample " << t << ": " << output[t] << " for " << input[t - size_t(latency)];
+}
