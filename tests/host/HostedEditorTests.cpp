@@ -1,6 +1,6 @@
 #include "HostedBundle.h"
 #include "HostedPluginLoader.h"
-#include "NativeDesktop.h"
+#include "display/TestDisplay.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -145,7 +145,7 @@ struct HostedEditor : ::testing::Test
 {
     void SetUp() override
     {
-        errorsBefore = NativeDesktop::errorCount();
+        errorsBefore = TestDisplay::errorCount();
         juce::String error;
         plugin = HostedPluginLoader::load(juce::File(hostedBundlePath()), 48000.0, 512, error);
         ASSERT_NE(plugin, nullptr) << error;
@@ -160,7 +160,7 @@ struct HostedEditor : ::testing::Test
         if (plugin != nullptr)
             plugin->releaseResources();
         plugin.reset();
-        EXPECT_EQ(NativeDesktop::errorCount(), errorsBefore) << "the window system reported errors";
+        EXPECT_EQ(TestDisplay::errorCount(), errorsBefore) << "the window system reported errors";
     }
 
     // As a host shows it: the editor the plug-in makes, as the content of a window of the host's own.
@@ -186,10 +186,7 @@ struct HostedEditor : ::testing::Test
     }
 
     // The plug-in's own native window, inside the host's.
-    void* pluginWindow() const
-    {
-        return NativeDesktop::innermostWindow(window->getPeer()->getNativeHandle());
-    }
+    void* pluginWindow() const { return TestDisplay::innermostWindow(window->getPeer()->getNativeHandle()); }
 
     // The window's pixels once they look drawn, or false when the time is up first.
     static bool captureWhenDrawn(void* nativeWindow, const DrawnLike& drawnLike, juce::Image& shot)
@@ -197,7 +194,7 @@ struct HostedEditor : ::testing::Test
         return runUntil(
             [&]
             {
-                shot = NativeDesktop::capture(nativeWindow);
+                shot = TestDisplay::capture(nativeWindow);
                 return drawnLike(census(shot));
             },
             10000);
@@ -241,7 +238,7 @@ TEST_F(HostedEditor, ShowsItsFixedSizeFaceWhileAudioRuns)
     // A host that drags its window larger: the plug-in says it cannot resize, and its window keeps its size.
     window->setSize(editorWidth + 150, editorHeight + 100);
     runMessageLoopFor(300);
-    const auto after = NativeDesktop::screenBounds(pluginWindow());
+    const auto after = TestDisplay::describe(pluginWindow()).screenBounds;
     EXPECT_EQ(after.getWidth(), editorWidth);
     EXPECT_EQ(after.getHeight(), editorHeight);
 
@@ -253,24 +250,24 @@ TEST_F(HostedEditor, ShowsItsFixedSizeFaceWhileAudioRuns)
 TEST_F(HostedEditor, InfoButtonOpensTheAboutBoxThatEscapeCloses)
 {
     ASSERT_NO_FATAL_FAILURE(openEditor());
-    const auto editorArea = NativeDesktop::screenBounds(pluginWindow());
+    const auto editorArea = TestDisplay::describe(pluginWindow()).screenBounds;
     juce::Image editorShot;
     ASSERT_TRUE(captureWhenDrawn(pluginWindow(), editorLike, editorShot)) << "the editor does not look drawn";
 
     // The info button sits at (1225, 25), 16 x 15 pixels, in the editor's corner.
-    NativeDesktop::click(pluginWindow(), {1225 + 8, 25 + 7});
+    TestDisplay::click(editorArea.getPosition() + juce::Point<int>(1225 + 8, 25 + 7));
     void* about = nullptr;
-    ASSERT_TRUE(runUntil(
-        [&] { return (about = NativeDesktop::findTopLevelWindow("About Halcyra")) != nullptr; }, 10000))
+    ASSERT_TRUE(
+        runUntil([&] { return (about = TestDisplay::findWindow("About Halcyra")) != nullptr; }, 10000))
         << "no window titled About Halcyra";
     const auto shot = screenshot(about, "about", aboutLike);
     EXPECT_EQ(shot.getWidth(), 300);
     EXPECT_EQ(shot.getHeight(), 275);
-    const auto aboutArea = NativeDesktop::screenBounds(about);
+    const auto aboutArea = TestDisplay::describe(about).screenBounds;
     EXPECT_NEAR(aboutArea.getCentreX(), editorArea.getCentreX(), 1);
     EXPECT_NEAR(aboutArea.getCentreY(), editorArea.getCentreY(), 1);
 
-    NativeDesktop::pressEscape(about);
-    EXPECT_TRUE(runUntil([] { return NativeDesktop::findTopLevelWindow("About Halcyra") == nullptr; }, 5000))
+    TestDisplay::pressEscape();
+    EXPECT_TRUE(runUntil([] { return TestDisplay::findWindow("About Halcyra") == nullptr; }, 5000))
         << "Escape left the about box open";
 }
