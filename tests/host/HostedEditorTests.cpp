@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <optional>
 #include <thread>
@@ -263,9 +264,11 @@ TEST_F(HostedEditor, InfoButtonOpensTheAboutBoxThatEscapeCloses)
     const auto shot = screenshot(about, "about", aboutLike);
     EXPECT_EQ(shot.getWidth(), 300);
     EXPECT_EQ(shot.getHeight(), 275);
-    const auto aboutArea = TestDisplay::describe(about).screenBounds;
-    EXPECT_NEAR(aboutArea.getCentreX(), editorArea.getCentreX(), 1);
-    EXPECT_NEAR(aboutArea.getCentreY(), editorArea.getCentreY(), 1);
+    const auto facts = TestDisplay::describe(about);
+    EXPECT_NEAR(facts.screenBounds.getCentreX(), editorArea.getCentreX(), 1);
+    EXPECT_NEAR(facts.screenBounds.getCentreY(), editorArea.getCentreY(), 1);
+    EXPECT_TRUE(facts.asksForTitleBar);
+    EXPECT_FALSE(facts.resizable);
 
     TestDisplay::pressEscape();
     EXPECT_TRUE(runUntil([] { return TestDisplay::findWindow("About Halcyra") == nullptr; }, 5000))
