@@ -1,15 +1,13 @@
 #include "engine/Processor.h"
+#include "support/HostThreads.h"
 #include "support/MessageLoop.h"
-#include "support/TestSignals.h"
 #include "ui/Editor.h"
 #include "ui/MainPanel.h"
 #include "ui/Theme.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <memory>
-#include <thread>
 
 namespace
 {
@@ -218,32 +216,8 @@ TEST(EditorLifecycle, OpenAndCloseWhileAudioAndAutomationRun)
 {
     Processor processor;
     processor.prepareToPlay(48000.0, 256);
-    std::atomic<bool> running{true};
-
-    std::thread audio(
-        [&]
-        {
-            juce::AudioBuffer<float> block(2, 256);
-            juce::MidiBuffer midi;
-            for (juce::int64 pos = 0; running.load(); pos += 256)
-            {
-                TestSignals::fillVoiceLike(block, 48000.0, pos);
-                processor.processBlock(block, midi);
-            }
-        });
-    std::thread automation(
-        [&]
-        {
-            juce::Random random(7);
-            // A host's automation: every parameter about once a millisecond.
-            while (running.load())
-            {
-                for (auto* parameter : processor.getParameters())
-                    parameter->setValueNotifyingHost(random.nextFloat());
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        });
-
+    AudioThread audio(processor);
+    AutomationThread automation(processor, {}, 7);
     for (int i = 0; i < 20; ++i)
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditor());
@@ -252,8 +226,4 @@ TEST(EditorLifecycle, OpenAndCloseWhileAudioAndAutomationRun)
         const auto image = editor->createComponentSnapshot(editor->getLocalBounds());
         EXPECT_EQ(image.getWidth(), 1250);
     }
-
-    running.store(false);
-    audio.join();
-    automation.join();
 }

@@ -1,8 +1,8 @@
 #include "engine/ParameterIds.h"
 #include "engine/Processor.h"
+#include "support/HostThreads.h"
 #include "support/MessageLoop.h"
 #include "support/SetParameter.h"
-#include "support/TestSignals.h"
 #include "tests/ui/visualizers/VisualizerTestSupport.h"
 #include "ui/MainPanel.h"
 #include "ui/visualizers/EqVisualizationPanel.h"
@@ -78,48 +78,21 @@ TEST(VisualizerThreads, HistoriesMonitorsAndListenersAgainstTheMessageThread)
     ASSERT_NE(input, nullptr);
     const auto flatCurve = pathPoints(eq->getFilterVisualizer().getCurvePath());
 
-    std::atomic<bool> running{true};
-    std::thread audio(
-        [&]
-        {
-            juce::AudioBuffer<float> block(2, 256);
-            juce::MidiBuffer midi;
-            for (juce::int64 pos = 0; running.load(); pos += 256)
-            {
-                TestSignals::fillVoiceLike(block, 48000.0, pos);
-                processor.processBlock(block, midi);
-            }
-        });
-    std::thread automation(
-        [&]
-        {
-            juce::Random random(3);
-            const char* moved[] = {id::lowCutFrequency,
-                                   id::lowCutSlope,
-                                   id::bellFrequency,
-                                   id::bellGain,
-                                   id::bellQ,
-                                   id::highShelfFrequency,
-                                   id::highShelfGain,
-                                   id::deEsserLeftCrossover,
-                                   id::deEsserRightCrossover};
-            while (running.load())
-                for (const char* parameterId : moved)
-                    processor.getAppState()
-                        .parameters.getParameter(parameterId)
-                        ->setValueNotifyingHost(random.nextFloat());
-        });
-
-    juce::Image frame(juce::Image::ARGB, 1250, 200, true);
-    for (int i = 0; i < 10; ++i)
     {
-        runMessageLoopFor(30);
-        juce::Graphics g(frame);
-        panel->paintEntireComponent(g, false);
+        AudioThread audio(processor);
+        AutomationThread automation(processor,
+                                    {id::lowCutFrequency, id::lowCutSlope, id::bellFrequency, id::bellGain,
+                                     id::bellQ, id::highShelfFrequency, id::highShelfGain,
+                                     id::deEsserLeftCrossover, id::deEsserRightCrossover},
+                                    3);
+        juce::Image frame(juce::Image::ARGB, 1250, 200, true);
+        for (int i = 0; i < 10; ++i)
+        {
+            runMessageLoopFor(30);
+            juce::Graphics g(frame);
+            panel->paintEntireComponent(g, false);
+        }
     }
-    running.store(false);
-    audio.join();
-    automation.join();
     runMessageLoopFor(60);
 
     EXPECT_NE(pathPoints(eq->getFilterVisualizer().getCurvePath()), flatCurve);
