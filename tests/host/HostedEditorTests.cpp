@@ -90,12 +90,13 @@ bool writePng(const juce::Image& image, const juce::File& file)
     return stream.openedOk() && png.writeImageToStream(image, stream);
 }
 
-// A host's audio thread: a tone, block after block, for as long as the editor is open.
-class AudioThread
+// A host's audio thread for the hosted instance: a tone, block after block, at about real time, with
+// what came out.
+class HostedAudioThread
 {
 public:
-    explicit AudioThread(juce::AudioPluginInstance& p) : plugin(p), worker([this] { run(); }) {}
-    ~AudioThread()
+    explicit HostedAudioThread(juce::AudioPluginInstance& p) : plugin(p), worker([this] { run(); }) {}
+    ~HostedAudioThread()
     {
         running = false;
         worker.join();
@@ -151,7 +152,7 @@ struct HostedEditor : ::testing::Test
         plugin = HostedPluginLoader::load(juce::File(hostedBundlePath()), 48000.0, 512, error);
         ASSERT_NE(plugin, nullptr) << error;
         plugin->prepareToPlay(48000.0, 512);
-        audio = std::make_unique<AudioThread>(*plugin);
+        audio = std::make_unique<HostedAudioThread>(*plugin);
     }
 
     void TearDown() override
@@ -219,7 +220,7 @@ struct HostedEditor : ::testing::Test
 
     int errorsBefore = 0;
     std::unique_ptr<juce::AudioPluginInstance> plugin;
-    std::unique_ptr<AudioThread> audio;
+    std::unique_ptr<HostedAudioThread> audio;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::unique_ptr<juce::DocumentWindow> window;
 };
