@@ -3,7 +3,7 @@
 # build-windows/Halcyra_artefacts/Release/VST3/Halcyra.vst3/Contents/x86_64-win/Halcyra.vst3
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh build tests display windows
 cache="$(scripts/setup-windows.sh)"
 cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/scripts/MinGWToolchain.cmake" -DHALCYRA_MINGW_CACHE="$cache" "$@"

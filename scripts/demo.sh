@@ -3,8 +3,8 @@
 # clip through Halcyra with a voice preset. Listen to examples/voice-sibilants.wav against the result.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+scripts/setup.sh build
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DHALCYRA_BUILD_TESTS=OFF -DHALCYRA_BUILD_BENCH=OFF
 cmake --build build --target halcyra_render --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
 mkdir -p build/demo

@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building and testing Halcyra needs: the lists in
-# scripts/packages/, one package a line. Safe to run again; installs only what is missing.
+# Installs the Debian packages of the named lists in scripts/packages/ (one package a line), e.g.
+#   scripts/setup.sh build tests
+# or of every list when none is named. Safe to run again; installs only what is missing.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-mapfile -t packages < <(cat packages/*.txt | sed 's/#.*//' | tr -s ' \t' '\n' | sed '/^$/d' | sort -u)
+lists=()
+for name in "$@"; do
+  [ -f "packages/$name.txt" ] || { echo "no package list packages/$name.txt" >&2; exit 2; }
+  lists+=("packages/$name.txt")
+done
+[ ${#lists[@]} -eq 0 ] && lists=(packages/*.txt)
+
+mapfile -t packages < <(cat "${lists[@]}" | sed 's/#.*//' | tr -s ' \t' '\n' | sed '/^$/d' | sort -u)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything and runs every test: the Linux build, the Windows DLL
-# (cross-built, tested under Wine), the benchmarks once briefly, the sanitizer builds and a bounded
-# fuzzing run.
+# Sets up the machine with every package list, builds everything and runs every test: the Linux
+# build, the Windows DLL (cross-built, tested under Wine), the benchmarks once briefly, the sanitizer
+# builds and a bounded fuzzing run. The editor tests open real windows, each run on an X server of
+# its own (xvfb-run), never on the user's display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh

@@ -1,20 +1,12 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "HostedBundle.h"
+
 // The built bundle, loaded through JUCE's own VST3 hosting as a host would load it.
 namespace
 {
-// The binary sits at Halcyra.vst3/Contents/<arch>/Halcyra.so.
-#if JUCE_WINDOWS
-// JUCE's Windows hosting takes the DLL inside the bundle.
-const juce::String bundlePath = HALCYRA_VST3_BINARY;
-#else
-const juce::String bundlePath = juce::File(HALCYRA_VST3_BINARY)
-                                    .getParentDirectory()
-                                    .getParentDirectory()
-                                    .getParentDirectory()
-                                    .getFullPathName();
-#endif
+const juce::String bundlePath = hostedBundlePath();
 
 struct HostedPlugin : ::testing::Test
 {

@@ -1,0 +1,277 @@
+#include "HostedBundle.h"
+#include "HostedPluginLoader.h"
+#include "display/TestDisplay.h"
+#include "support/MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <optional>
+#include <thread>
+#include <unordered_map>
+
+// The built bundle's editor opened the way a host opens it, in a real window on a real display.
+namespace
+{
+constexpr int editorWidth = 1250, editorHeight = 200;
+
+// A capture that missed the plug-in's drawing is one flat colour (the host's black, or nothing), or
+// shows what lies behind the window.
+struct ColourCensus
+{
+    size_t distinct = 0;
+    juce::uint32 commonest = 0; // 0xRRGGBB
+    double commonestShare = 1.0;
+};
+
+ColourCensus census(const juce::Image& image)
+{
+    if (!image.isValid())
+        return {};
+    std::unordered_map<juce::uint32, int> counts;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            ++counts[image.getPixelAt(x, y).getARGB() & 0xffffffu];
+    const auto commonest = std::max_element(counts.begin(), counts.end(),
+                                            [](const auto& a, const auto& b) { return a.second < b.second; });
+    return {counts.size(), commonest->first,
+            static_cast<double>(commonest->second) / (image.getWidth() * image.getHeight())};
+}
+
+// What a picture must show to count as drawn.
+struct DrawnLike
+{
+    size_t minColours;
+    double minCommonestShare, maxCommonestShare;
+    std::optional<juce::uint32> ground; // the commonest colour, where the design fixes it
+
+    bool operator()(const ColourCensus& colours) const
+    {
+        return colours.distinct >= minColours && colours.commonestShare >= minCommonestShare &&
+               colours.commonestShare <= maxCommonestShare && (!ground || colours.commonest == *ground);
+    }
+};
+// Knobs, meters, scales and text on a graded panel: no colour covers much of it.
+const DrawnLike editorLike{256, 0.0, 0.5, std::nullopt};
+// A logo and lines of text on black: mostly black, but not only.
+const DrawnLike aboutLike{32, 0.5, 0.98, 0x000000u};
+
+// The hosted plug-in's events and timers run on the host's message loop, so waiting means running it.
+template <typename Condition> bool runUntil(Condition condition, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
+    while (!condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        runMessageLoopFor(50);
+    }
+    return true;
+}
+
+juce::File screenshotFile(const juce::String& name)
+{
+#if JUCE_WINDOWS
+    const juce::String platform = "windows";
+#else
+    const juce::String platform = "linux";
+#endif
+    return juce::File(HALCYRA_SCREENSHOT_DIR).getChildFile(name + "-" + platform + ".png");
+}
+
+bool writePng(const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream stream(file);
+    juce::PNGImageFormat png;
+    return stream.openedOk() && png.writeImageToStream(image, stream);
+}
+
+// A host's audio thread for the hosted instance: a tone, block after block, at about real time, with
+// what came out.
+class HostedAudioThread
+{
+public:
+    explicit HostedAudioThread(juce::AudioPluginInstance& p) : plugin(p), worker([this] { run(); }) {}
+    ~HostedAudioThread()
+    {
+        running = false;
+        worker.join();
+    }
+
+    int blocks() const { return processed.load(); }
+    float peak() const { return outputPeak.load(); }
+    bool allFinite() const { return finite.load(); }
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer(2, 512);
+        juce::MidiBuffer midi;
+        juce::int64 position = 0;
+        while (running)
+        {
+            for (int i = 0; i < buffer.getNumSamples(); ++i, ++position)
+            {
+                const auto phase =
+                    2.0 * juce::MathConstants<double>::pi * 440.0 * static_cast<double>(position) / 48000.0;
+                for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                    buffer.setSample(ch, i, 0.25f * static_cast<float>(std::sin(phase)));
+            }
+            plugin.processBlock(buffer, midi);
+            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            {
+                const auto range = buffer.findMinMax(ch, 0, buffer.getNumSamples());
+                if (!std::isfinite(range.getStart()) || !std::isfinite(range.getEnd()))
+                    finite = false;
+                outputPeak = std::max(outputPeak.load(), std::max(-range.getStart(), range.getEnd()));
+            }
+            ++processed;
+            // About real time: the machine is shared.
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    juce::AudioPluginInstance& plugin;
+    std::atomic<bool> running{true};
+    std::atomic<int> processed{0};
+    std::atomic<float> outputPeak{0.0f};
+    std::atomic<bool> finite{true};
+    std::thread worker; // last: it starts once the rest is ready
+};
+
+struct HostedEditor : ::testing::Test
+{
+    void SetUp() override
+    {
+        errorsBefore = TestDisplay::errorCount();
+        juce::String error;
+        plugin = HostedPluginLoader::load(juce::File(hostedBundlePath()), 48000.0, 512, error);
+        ASSERT_NE(plugin, nullptr) << error;
+        plugin->prepareToPlay(48000.0, 512);
+        audio = std::make_unique<HostedAudioThread>(*plugin);
+    }
+
+    void TearDown() override
+    {
+        closeEditor();
+        audio.reset();
+        if (plugin != nullptr)
+            plugin->releaseResources();
+        plugin.reset();
+        EXPECT_EQ(TestDisplay::errorCount(), errorsBefore) << "the window system reported errors";
+    }
+
+    // As a host shows it: the editor the plug-in makes, as the content of a window of the host's own.
+    void openEditor()
+    {
+        editor.reset(plugin->createEditorIfNeeded());
+        ASSERT_NE(editor, nullptr);
+        window = std::make_unique<juce::DocumentWindow>("Halcyra", juce::Colours::black, 0, true);
+        window->setUsingNativeTitleBar(true);
+        window->setContentNonOwned(editor.get(), true);
+        window->setTopLeftPosition(100, 100);
+        window->setVisible(true);
+        ASSERT_NE(window->getPeer(), nullptr);
+    }
+
+    void closeEditor()
+    {
+        if (window != nullptr)
+            window->clearContentComponent();
+        editor.reset();
+        window.reset();
+        runMessageLoopFor(200);
+    }
+
+    // The plug-in's own native window, inside the host's.
+    void* pluginWindow() const { return TestDisplay::innermostWindow(window->getPeer()->getNativeHandle()); }
+
+    // The window's pixels once they look drawn, or false when the time is up first.
+    static bool captureWhenDrawn(void* nativeWindow, const DrawnLike& drawnLike, juce::Image& shot)
+    {
+        return runUntil(
+            [&]
+            {
+                shot = TestDisplay::capture(nativeWindow);
+                return drawnLike(census(shot));
+            },
+            10000);
+    }
+
+    // The same, written to the build tree for review.
+    static juce::Image screenshot(void* nativeWindow, const juce::String& name, const DrawnLike& drawnLike)
+    {
+        juce::Image shot;
+        const bool drawn = captureWhenDrawn(nativeWindow, drawnLike, shot);
+        const auto colours = census(shot);
+        const auto file = screenshotFile(name);
+        EXPECT_TRUE(writePng(shot, file)) << file.getFullPathName();
+        std::cout << "screenshot " << file.getFullPathName() << ": " << shot.getWidth() << " x "
+                  << shot.getHeight() << ", " << colours.distinct << " colours, the commonest (#"
+                  << juce::String::toHexString(colours.commonest).paddedLeft('0', 6) << ") on "
+                  << juce::roundToInt(100.0 * colours.commonestShare) << "% of it\n";
+        EXPECT_TRUE(drawn) << name << " does not look drawn";
+        return shot;
+    }
+
+    int errorsBefore = 0;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    std::unique_ptr<HostedAudioThread> audio;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<juce::DocumentWindow> window;
+};
+} // namespace
+
+TEST_F(HostedEditor, ShowsItsFixedSizeFaceWhileAudioRuns)
+{
+    ASSERT_NO_FATAL_FAILURE(openEditor());
+    const int blocksBefore = audio->blocks();
+    EXPECT_EQ(editor->getWidth(), editorWidth);
+    EXPECT_EQ(editor->getHeight(), editorHeight);
+
+    const auto shot = screenshot(pluginWindow(), "editor", editorLike);
+    EXPECT_EQ(shot.getWidth(), editorWidth);
+    EXPECT_EQ(shot.getHeight(), editorHeight);
+
+    // A host that drags its window larger: the plug-in says it cannot resize, and its window keeps its size.
+    window->setSize(editorWidth + 150, editorHeight + 100);
+    runMessageLoopFor(300);
+    const auto after = TestDisplay::describe(pluginWindow()).screenBounds;
+    EXPECT_EQ(after.getWidth(), editorWidth);
+    EXPECT_EQ(after.getHeight(), editorHeight);
+
+    EXPECT_GT(audio->blocks(), blocksBefore) << "no audio processed while the editor was open";
+    EXPECT_TRUE(audio->allFinite());
+    EXPECT_GT(audio->peak(), 0.1f);
+}
+
+TEST_F(HostedEditor, InfoButtonOpensTheAboutBoxThatEscapeCloses)
+{
+    ASSERT_NO_FATAL_FAILURE(openEditor());
+    const auto editorArea = TestDisplay::describe(pluginWindow()).screenBounds;
+    juce::Image editorShot;
+    ASSERT_TRUE(captureWhenDrawn(pluginWindow(), editorLike, editorShot)) << "the editor does not look drawn";
+
+    // The info button sits at (1225, 25), 16 x 15 pixels, in the editor's corner.
+    TestDisplay::click(editorArea.getPosition() + juce::Point<int>(1225 + 8, 25 + 7));
+    void* about = nullptr;
+    ASSERT_TRUE(
+        runUntil([&] { return (about = TestDisplay::findWindow("About Halcyra")) != nullptr; }, 10000))
+        << "no window titled About Halcyra";
+    const auto shot = screenshot(about, "about", aboutLike);
+    EXPECT_EQ(shot.getWidth(), 300);
+    EXPECT_EQ(shot.getHeight(), 275);
+    const auto facts = TestDisplay::describe(about);
+    EXPECT_NEAR(facts.screenBounds.getCentreX(), editorArea.getCentreX(), 1);
+    EXPECT_NEAR(facts.screenBounds.getCentreY(), editorArea.getCentreY(), 1);
+    EXPECT_TRUE(facts.asksForTitleBar);
+    EXPECT_FALSE(facts.resizable);
+
+    TestDisplay::pressEscape();
+    EXPECT_TRUE(runUntil([] { return TestDisplay::findWindow("About Halcyra") == nullptr; }, 5000))
+        << "Escape left the about box open";
+}
