@@ -116,7 +116,9 @@ void EqVisualizationPanel::processEq(juce::AudioBuffer<float>& buffer) const
 
 bool EqVisualizationPanel::refreshIfChanged()
 {
-    if (!parametersChanged.exchange(false))
+    // A host that prepares at another rate moves the curve as much as a parameter does.
+    const bool rateChanged = usableSampleRate(getSampleRate()) != curveSampleRate;
+    if (!parametersChanged.exchange(false) && !rateChanged)
         return false;
     refreshCurve();
     return true;

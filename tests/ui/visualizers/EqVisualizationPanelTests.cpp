@@ -140,3 +140,21 @@ TEST_F(EqPanelFixture, ItsTimerRefreshesTheCurveOnTheMessageThread)
     EXPECT_NE(curveOf(*panel), before);
     EXPECT_FALSE(panel->refreshIfChanged());
 }
+
+// A host that prepares the plug-in at another rate while the editor is open: the next tick redraws
+// the curve for the new rate, with no parameter moving.
+TEST_F(EqPanelFixture, ANewHostRateRedrawsTheCurve)
+{
+    double hostRate = 48000.0;
+    EqVisualizationPanel panel(themed.styles, state(), [&hostRate] { return hostRate; });
+    panel.setSize(277, 138);
+    setParameter(state(), id::highShelfFrequency, 15000.0f);
+    setParameter(state(), id::highShelfGain, 8.0f);
+    ASSERT_TRUE(panel.refreshIfChanged());
+
+    hostRate = 44100.0;
+    EXPECT_TRUE(panel.refreshIfChanged());
+    EXPECT_EQ(panel.getFilterVisualizer().getSampleRate(), 44100.0);
+    EXPECT_EQ(curveOf(panel), curveOf(*makePanel(44100.0)));
+    EXPECT_FALSE(panel.refreshIfChanged());
+}
