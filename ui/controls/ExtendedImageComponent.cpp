@@ -31,9 +31,12 @@ void ExtendedImageComponent::setLink(const juce::URL& url)
 void ExtendedImageComponent::paint(juce::Graphics& g)
 {
     g.setImageResamplingQuality(resamplingQuality);
-    if (currentScale == 1.0f || !getImage().isValid())
+    if (!getImage().isValid())
+        return;
+    if (currentScale == 1.0f)
     {
-        juce::ImageComponent::paint(g);
+        g.drawImage(restingPicture(g.getInternalContext().getPhysicalPixelScaleFactor()),
+                    getLocalBounds().toFloat());
         return;
     }
 
@@ -42,6 +45,26 @@ void ExtendedImageComponent::paint(juce::Graphics& g)
                                                 static_cast<float>(getWidth()) * 0.5f,
                                                 static_cast<float>(getHeight()) * 0.5f));
     juce::ImageComponent::paint(g);
+}
+
+juce::Image ExtendedImageComponent::restingPicture(float pixelScale)
+{
+    const auto size =
+        (getLocalBounds().toFloat() * pixelScale).getSmallestIntegerContainer().getBottomRight();
+    const auto& image = getImage();
+    if (restingImageSource != image || restingImageSize != size || restingImageQuality != resamplingQuality ||
+        !(restingImagePlacement == getImagePlacement()))
+    {
+        restingImageSource = image;
+        restingImageSize = size;
+        restingImageQuality = resamplingQuality;
+        restingImagePlacement = getImagePlacement();
+        restingImage = juce::Image(juce::Image::ARGB, juce::jmax(1, size.x), juce::jmax(1, size.y), true);
+        juce::Graphics picture(restingImage);
+        picture.setImageResamplingQuality(resamplingQuality);
+        picture.drawImage(image, restingImage.getBounds().toFloat(), restingImagePlacement);
+    }
+    return restingImage;
 }
 
 void ExtendedImageComponent::mouseEnter(const juce::MouseEvent&)

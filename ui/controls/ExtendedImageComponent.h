@@ -34,6 +34,8 @@ public:
 
 private:
     void startAnimation();
+    // The image at rest as this paint would draw it, rescaled once for the given pixel density.
+    juce::Image restingPicture(float pixelScale);
 
     juce::Graphics::ResamplingQuality resamplingQuality = juce::Graphics::mediumResamplingQuality;
     juce::URL link;
@@ -43,6 +45,12 @@ private:
     float currentScale = 1.0f;
     float targetScale = 1.0f;
     juce::uint32 animationStartMs = 0; // a clock reading: compare by unsigned difference, it wraps
+
+    // The background is redrawn behind the spectra every frame: it is rescaled once, not each time.
+    juce::Image restingImage, restingImageSource;
+    juce::Point<int> restingImageSize;
+    juce::Graphics::ResamplingQuality restingImageQuality = juce::Graphics::mediumResamplingQuality;
+    juce::RectanglePlacement restingImagePlacement;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ExtendedImageComponent)
 };

@@ -1,10 +1,12 @@
 #include "ui/controls/ExtendedImageComponent.h"
 
 #include "support/MouseEvents.h"
+#include "ui/EmbeddedImage.h"
 #include "ui/controls/StripPictures.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace
@@ -176,5 +178,60 @@ TEST(ExtendedImageComponent, DrawsPlainAtRestAndScaledAboutItsCentreWhilePressed
     {
         SCOPED_TRACE(juce::String(p.x) + ", " + juce::String(p.y));
         EXPECT_EQ(picture.getPixelAt(p.x, p.y).getARGB(), p.colour.getARGB());
+    }
+}
+
+// At rest the image is rescaled once and kept: what it draws over whatever lies behind must be what
+// JUCE's own image component draws, and must follow a new image, size, quality or placement.
+TEST(ExtendedImageComponent, DrawsAtRestExactlyAsJucesImageComponentDoes)
+{
+    const auto background = embeddedImage("mainPanelBackground");
+    ASSERT_TRUE(background.isValid());
+    // A backdrop that the translucent parts of the image must blend with.
+    const auto over = [](juce::Rectangle<int> size, const std::function<void(juce::Graphics&)>& paint)
+    {
+        juce::Image canvas(juce::Image::ARGB, size.getWidth(), size.getHeight(), true);
+        juce::Graphics g(canvas);
+        g.setGradientFill(juce::ColourGradient(juce::Colours::orange, 0, 0, juce::Colours::teal,
+                                               static_cast<float>(size.getWidth()), 0, false));
+        g.fillAll();
+        paint(g);
+        return canvas;
+    };
+
+    using Placement = juce::RectanglePlacement;
+    const auto medium = juce::Graphics::mediumResamplingQuality, high = juce::Graphics::highResamplingQuality;
+    const struct
+    {
+        juce::Image image;
+        juce::Rectangle<int> size;
+        Placement placement;
+        juce::Graphics::ResamplingQuality quality;
+    } cases[] = {
+        {background, {0, 0, 1250, 200}, Placement::stretchToFit, medium},
+        {background, {0, 0, 700, 333}, Placement::stretchToFit, medium},
+        {background, {0, 0, 700, 333}, Placement::centred, medium},
+        {background, {0, 0, 700, 333}, Placement::centred, high},
+        {LinkedImage::picture(), {0, 0, 700, 333}, Placement::centred, high},
+    };
+    ExtendedImageComponent ours;
+    juce::ImageComponent theirs;
+    for (const auto& c : cases)
+    {
+        ours.setImage(c.image);
+        ours.setImagePlacement(c.placement);
+        ours.setResamplingQuality(c.quality);
+        ours.setBounds(c.size);
+        theirs.setImage(c.image);
+        theirs.setImagePlacement(c.placement);
+        theirs.setBounds(c.size);
+        const auto drawn = over(c.size, [&](juce::Graphics& g) { ours.paint(g); });
+        const auto expected = over(c.size,
+                                   [&](juce::Graphics& g)
+                                   {
+                                       g.setImageResamplingQuality(c.quality);
+                                       theirs.paint(g);
+                                   });
+        EXPECT_TRUE(samePixels(drawn, expected)) << c.size.toString();
     }
 }
