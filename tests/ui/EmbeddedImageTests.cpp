@@ -1,4 +1,5 @@
 #include "ui/PanelLayout.h"
+#include "ui/controls/StripPictures.h"
 
 #include <BinaryData.h>
 #include <gtest/gtest.h>
@@ -112,17 +113,6 @@ double meanBrightness(const juce::Image& image, juce::Rectangle<int> area)
             sum += c.getPerceivedBrightness() * c.getFloatAlpha();
         }
     return sum / (double)area.getWidth() / (double)area.getHeight();
-}
-
-bool samePixels(const juce::Image& a, const juce::Image& b)
-{
-    const juce::Image::BitmapData pa(a, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData pb(b, juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (pa.getPixelColour(x, y) != pb.getPixelColour(x, y))
-                return false;
-    return true;
 }
 
 juce::Rectangle<int> toRectangle(DesignRect r)

@@ -5,6 +5,7 @@
 #include "support/MessageLoop.h"
 #include "support/MouseEvents.h"
 #include "ui/EmbeddedImage.h"
+#include "ui/controls/InnerControl.h"
 #include "ui/controls/ParameterRecorder.h"
 #include "ui/controls/StripPictures.h"
 
@@ -14,21 +15,6 @@
 
 namespace
 {
-juce::Slider& innerSlider(juce::Component& control)
-{
-    auto* slider = dynamic_cast<juce::Slider*>(control.getChildComponent(0));
-    EXPECT_NE(slider, nullptr);
-    return *slider;
-}
-
-std::vector<float> parameterValues(AppState& state)
-{
-    std::vector<float> values;
-    for (auto* parameter : state.parameters.processor.getParameters())
-        values.push_back(parameter->getValue());
-    return values;
-}
-
 void setChoice(AppState& state, int choice)
 {
     auto* parameter = state.parameters.getParameter(ParameterIds::dspOrderSelector);
@@ -98,7 +84,7 @@ TEST(StripImageLinearSelector, AClickJumpsToTheChoiceUnderItInOneGesture)
     const auto strip = embeddedImage("dspOrderSelectorStrip");
     StripImageLinearSelector control(state, styles, ParameterIds::dspOrderSelector, strip, 6, false, true);
     control.setSize(30, 170);
-    auto& slider = innerSlider(control);
+    auto& slider = innerControl<juce::Slider>(control);
     auto* parameter = state.parameters.getParameter(ParameterIds::dspOrderSelector);
 
     for (const auto& row : rows)
@@ -124,7 +110,7 @@ TEST(StripImageLinearSelector, AnUnknownParameterLeavesTheSelectorUnboundAndHarm
     const auto before = parameterValues(state);
     StripImageLinearSelector control(state, styles, "noSuchParameter", strip, 6, false, true);
     control.setSize(60, 339);
-    auto& slider = innerSlider(control);
+    auto& slider = innerControl<juce::Slider>(control);
     EXPECT_TRUE(slider.isVisible());
     // JUCE's own range, 0 to 10, starting at 0: the last frame.
     EXPECT_TRUE(samePixels(paintedBy(control), drawnDirectly(strip, {300, 0, 60, 339}, {60, 339})));

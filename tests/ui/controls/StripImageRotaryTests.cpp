@@ -5,6 +5,7 @@
 #include "support/MessageLoop.h"
 #include "support/MouseEvents.h"
 #include "ui/EmbeddedImage.h"
+#include "ui/controls/InnerControl.h"
 #include "ui/controls/ParameterRecorder.h"
 #include "ui/controls/StripPictures.h"
 
@@ -14,21 +15,6 @@
 
 namespace
 {
-juce::Slider& innerSlider(juce::Component& control)
-{
-    auto* slider = dynamic_cast<juce::Slider*>(control.getChildComponent(0));
-    EXPECT_NE(slider, nullptr);
-    return *slider;
-}
-
-std::vector<float> parameterValues(AppState& state)
-{
-    std::vector<float> values;
-    for (auto* parameter : state.parameters.processor.getParameters())
-        values.push_back(parameter->getValue());
-    return values;
-}
-
 struct PositionRow
 {
     const char* strip;
@@ -62,8 +48,8 @@ TEST(StripImageRotary, ShowsTheFrameNearestItsPosition)
         StripImageRotary control(processor.getAppState(), styles, "noSuchParameter", strip, row.frameCount,
                                  false);
         control.setSize(row.size, row.size);
-        innerSlider(control).setRange(0.0, 1.0);
-        innerSlider(control).setValue(row.position);
+        innerControl<juce::Slider>(control).setRange(0.0, 1.0);
+        innerControl<juce::Slider>(control).setValue(row.position);
 
         EXPECT_EQ(frameShown(paintedBy(control), strip, row.frameCount), row.frame);
     }
@@ -131,7 +117,7 @@ TEST(StripImageRotary, ADragMovesTheParameterInsideOneGesture)
     ParameterRecorder recorder(*parameter);
 
     // 50 pixels up, a fifth of JUCE's 250-pixel drag for the whole travel.
-    auto& slider = innerSlider(control);
+    auto& slider = innerControl<juce::Slider>(control);
     const juce::Point<float> start{15.0f, 15.0f}, end{15.0f, -35.0f};
     slider.mouseDown(mouseEventAt(slider, start));
     slider.mouseDrag(mouseEventAt(slider, end, start));
@@ -155,7 +141,7 @@ TEST(StripImageRotary, AnUnknownParameterLeavesTheKnobUnboundAndHarmless)
     EXPECT_TRUE(control.getChildComponent(0)->isVisible());
     EXPECT_TRUE(samePixels(paintedBy(control), drawnDirectly(strip, {0, 0, 60, 60}, {60, 60})));
 
-    auto& slider = innerSlider(control);
+    auto& slider = innerControl<juce::Slider>(control);
     const juce::Point<float> start{30.0f, 30.0f}, end{30.0f, -95.0f};
     slider.mouseDown(mouseEventAt(slider, start));
     slider.mouseDrag(mouseEventAt(slider, end, start));

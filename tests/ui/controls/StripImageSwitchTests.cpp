@@ -5,6 +5,7 @@
 #include "support/MessageLoop.h"
 #include "support/MouseEvents.h"
 #include "ui/EmbeddedImage.h"
+#include "ui/controls/InnerControl.h"
 #include "ui/controls/ParameterRecorder.h"
 #include "ui/controls/StripPictures.h"
 
@@ -14,26 +15,12 @@
 
 namespace
 {
-juce::ToggleButton& innerButton(juce::Component& control)
-{
-    auto* button = dynamic_cast<juce::ToggleButton*>(control.getChildComponent(0));
-    EXPECT_NE(button, nullptr);
-    return *button;
-}
-
 // At the high quality the switch draws with; JUCE's software renderer treats medium as high.
 juce::Image reference(const juce::Image& strip, juce::Rectangle<int> source, juce::Rectangle<int> size)
 {
     return drawnDirectly(strip, source, size, juce::Graphics::highResamplingQuality);
 }
 
-std::vector<float> parameterValues(AppState& state)
-{
-    std::vector<float> values;
-    for (auto* parameter : state.parameters.processor.getParameters())
-        values.push_back(parameter->getValue());
-    return values;
-}
 } // namespace
 
 TEST(StripImageSwitch, ShowsTheFrameOfItsState)
@@ -65,7 +52,7 @@ TEST(StripImageSwitch, ShowsTheFrameOfItsState)
         StripImageSwitch control(processor.getAppState(), styles, "noSuchParameter", row.strip, false,
                                  row.inverted);
         control.setSize(row.source.getWidth(), row.source.getHeight());
-        innerButton(control).setToggleState(row.on, juce::dontSendNotification);
+        innerControl<juce::ToggleButton>(control).setToggleState(row.on, juce::dontSendNotification);
 
         const auto picture = paintedBy(control);
         EXPECT_TRUE(samePixels(picture, reference(row.strip, row.source, row.source)));
@@ -123,7 +110,7 @@ TEST(StripImageSwitch, FlipsOnMouseDownInOneGestureAndReleasingDoesNothingMore)
     control.setSize(48, 20);
     auto* parameter = state.parameters.getParameter(ParameterIds::analogEnabled);
     ASSERT_EQ(parameter->getValue(), 0.0f);
-    auto& button = innerButton(control);
+    auto& button = innerControl<juce::ToggleButton>(control);
     const juce::Point<float> middle{24.0f, 10.0f};
 
     for (const float expected : {1.0f, 0.0f})
@@ -149,7 +136,7 @@ TEST(StripImageSwitch, AnUnknownParameterLeavesTheSwitchUnboundAndHarmless)
     const auto before = parameterValues(state);
     StripImageSwitch control(state, styles, "noSuchParameter", strip, false, true);
     control.setSize(96, 37);
-    auto& button = innerButton(control);
+    auto& button = innerControl<juce::ToggleButton>(control);
     EXPECT_TRUE(button.isVisible());
     EXPECT_TRUE(samePixels(paintedBy(control), reference(strip, {96, 0, 96, 37}, {96, 37})));
 
@@ -183,7 +170,7 @@ TEST(StripImageSwitch, ABrokenStripDrawsNothing)
             StripImageSwitch control(processor.getAppState(), styles, "noSuchParameter", row.strip, false,
                                      true);
             control.setSize(48, 19);
-            innerButton(control).setToggleState(on, juce::dontSendNotification);
+            innerControl<juce::ToggleButton>(control).setToggleState(on, juce::dontSendNotification);
             EXPECT_TRUE(isBlank(paintedBy(control)));
         }
     }
