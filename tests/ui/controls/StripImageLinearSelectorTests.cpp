@@ -67,9 +67,7 @@ TEST(StripImageLinearSelector, FollowsTheHostFromAnotherThread)
     std::thread host([&] { setChoice(state, 1); });
     host.join();
     const auto expected = drawnDirectly(strip, {240, 0, 60, 339}, {30, 170});
-    for (int waited = 0; waited < 1000 && !samePixels(paintedBy(control), expected); waited += 10)
-        runMessageLoopFor(10);
-    EXPECT_TRUE(samePixels(paintedBy(control), expected));
+    EXPECT_TRUE(comesToShow(control, expected));
 }
 
 TEST(StripImageLinearSelector, AClickJumpsToTheChoiceUnderItInOneGesture)

@@ -98,9 +98,7 @@ TEST(StripImageRotary, FollowsTheHostFromAnotherThread)
         std::thread host([&] { parameter->setValueNotifyingHost(parameter->convertTo0to1(row.choice)); });
         host.join();
         const auto expected = drawnDirectly(strip, row.source, {60, 60});
-        for (int waited = 0; waited < 1000 && !samePixels(paintedBy(control), expected); waited += 10)
-            runMessageLoopFor(10);
-        EXPECT_TRUE(samePixels(paintedBy(control), expected));
+        EXPECT_TRUE(comesToShow(control, expected));
     }
 }
 

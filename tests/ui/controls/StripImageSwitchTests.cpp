@@ -94,9 +94,7 @@ TEST(StripImageSwitch, FollowsTheHostFromAnotherThread)
         host.join();
         const auto expected = reference(
             strip, on ? juce::Rectangle<int>{0, 0, 96, 37} : juce::Rectangle<int>{96, 0, 96, 37}, {96, 37});
-        for (int waited = 0; waited < 1000 && !samePixels(paintedBy(control), expected); waited += 10)
-            runMessageLoopFor(10);
-        EXPECT_TRUE(samePixels(paintedBy(control), expected));
+        EXPECT_TRUE(comesToShow(control, expected));
     }
 }
 

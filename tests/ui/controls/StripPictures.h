@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/MessageLoop.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
@@ -93,4 +95,13 @@ inline int frameShown(const juce::Image& picture, const juce::Image& strip, int 
     if (matches.empty())
         return -1;
     return matches.size() == 1 ? matches.front() : -2;
+}
+
+// True once the component draws the expected picture; the message loop runs meanwhile (up to a
+// second), so that an attachment can bring in what another thread set.
+inline bool comesToShow(juce::Component& component, const juce::Image& expected)
+{
+    for (int waited = 0; waited < 1000 && !samePixels(paintedBy(component), expected); waited += 10)
+        runMessageLoopFor(10);
+    return samePixels(paintedBy(component), expected);
 }
