@@ -7,10 +7,7 @@ LedMeterViewer::LedMeterViewer(const StylesStore& stylesStore, ValueARMonitor<fl
                                bool stackedVertically, bool reversed)
     : ValueMonitorViewer(valueMonitor), StyledComponent(stylesStore),
       ledStrip(std::move(strip), frames, stackedVertically), ledCount(leds), framesPerLed(frames),
-      orientation(direction), framesStackedVertically(stackedVertically), reverseFrames(reversed),
-      ledScale(styles.dimension(StyleDimension::scale)),
-      // Without frames, or with a strip too small for them, every frame is 0 x 0 and nothing is drawn.
-      frameHeight(ledStrip.getFrameBounds().getHeight()), frameWidth(ledStrip.getFrameBounds().getWidth())
+      orientation(direction), reverseFrames(reversed), ledScale(styles.dimension(StyleDimension::scale))
 {
 }
 
@@ -30,8 +27,10 @@ juce::Rectangle<float> LedMeterViewer::getLedBounds(int index) const
     if (ledCount < 1)
         return {};
 
-    const float ledW = static_cast<float>(frameWidth) * ledScale;
-    const float ledH = static_cast<float>(frameHeight) * ledScale;
+    // Without frames, or with a strip too small for them, the frame is 0 x 0 and nothing is drawn.
+    const auto frame = ledStrip.getFrameBounds().toFloat();
+    const float ledW = frame.getWidth() * ledScale;
+    const float ledH = frame.getHeight() * ledScale;
     const int last = ledCount - 1;
     switch (orientation)
     {
@@ -59,7 +58,7 @@ void LedMeterViewer::drawLed(juce::Graphics& g, int index, juce::Rectangle<float
     const juce::Rectangle<int> destination(static_cast<int>(bounds.getX()), static_cast<int>(bounds.getY()),
                                            static_cast<int>(bounds.getWidth()),
                                            static_cast<int>(bounds.getHeight()));
-    if (framesPerLed < 1 || frameWidth < 1 || frameHeight < 1 || destination.isEmpty())
+    if (framesPerLed < 1 || ledStrip.getFrameBounds().isEmpty() || destination.isEmpty())
         return;
 
     const float level = levelProportion(value, minDecibels, maxDecibels);

@@ -32,17 +32,14 @@ public:
     void drawLed(juce::Graphics& g, int index, juce::Rectangle<float> bounds) const;
 
 protected:
-    StripFrame ledStrip;
+    StripFrame ledStrip; // knows whether the frames lie side by side or stacked, and their size
     int ledCount;
     int framesPerLed;
     LedOrientation orientation;
-    bool framesStackedVertically;
     bool reverseFrames;
     float minDecibels = -60.0f;
     float maxDecibels = 0.0f;
     float ledScale;
-    int frameHeight;
-    int frameWidth;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(LedMeterViewer)
