@@ -54,6 +54,11 @@ void wholePipelineChangingOrder(benchmark::State& state)
 }
 
 BENCHMARK(wholePipelineChangingOrder)->ArgNames({"block", "every"})->ArgsProduct({{256}, {2048, 48000}});
+// For instruction counts, as the fixed count of wholePipeline above: 46 changes in two seconds.
+BENCHMARK(wholePipelineChangingOrder)
+    ->ArgNames({"block", "every"})
+    ->ArgsProduct({{256}, {2048}})
+    ->Iterations(375);
 
 // A fixed count of blocks (two seconds of audio), for repeatable instruction counts; run
 //   valgrind --tool=callgrind --toggle-collect='Processor::processBlock*'
