@@ -26,12 +26,17 @@ DspPipeline::~DspPipeline() = default;
 
 void DspPipeline::setupProcessingSteps()
 {
-    lowCutStep = std::make_unique<LowCutFilterStep>(appState);
-    bellStep = std::make_unique<BellStep>(appState);
-    highShelfStep = std::make_unique<HighShelfStep>(appState);
-    compressorStep = std::make_unique<OptoCompressorStep>(appState);
-    // Both steps report from their prepare only; the host hears the total once, at the end of it.
-    deEsserStep = std::make_unique<DeEsserStep5>(appState, [this](int samples) { deEsserLatency = samples; });
+    for (auto& middle : middles)
+    {
+        middle.lowCut = std::make_unique<LowCutFilterStep>(appState);
+        middle.bell = std::make_unique<BellStep>(appState);
+        middle.highShelf = std::make_unique<HighShelfStep>(appState);
+        middle.compressor = std::make_unique<OptoCompressorStep>(appState);
+        // These report from their prepare only (both sets the same); the host hears the total once,
+        // at the end of it.
+        middle.deEsser =
+            std::make_unique<DeEsserStep5>(appState, [this](int samples) { deEsserLatency = samples; });
+    }
     saturationStep = std::make_unique<SaturationStep>(appState.parameters,
                                                       [this](int samples) { saturationLatency = samples; });
     gainStep = std::make_unique<GainStep>(appState);
@@ -39,8 +44,9 @@ void DspPipeline::setupProcessingSteps()
 
 std::array<const AudioProcessingStep*, 7> DspPipeline::getSteps() const
 {
-    return {lowCutStep.get(),  bellStep.get(),       highShelfStep.get(), compressorStep.get(),
-            deEsserStep.get(), saturationStep.get(), gainStep.get()};
+    const auto& middle = middles[0];
+    return {middle.lowCut.get(),  middle.bell.get(),    middle.highShelf.get(), middle.compressor.get(),
+            middle.deEsser.get(), saturationStep.get(), gainStep.get()};
 }
 
 void DspPipeline::prepare(double sampleRate, int maximumBlockSize, int numChannels)
@@ -60,11 +66,14 @@ void DspPipeline::prepare(double sampleRate, int maximumBlockSize, int numChanne
     const juce::dsp::ProcessSpec spec{sampleRate, static_cast<juce::uint32>(maximumBlockSize),
                                       static_cast<juce::uint32>(numChannels)};
 
-    lowCutStep->prepare(spec);
-    bellStep->prepare(spec);
-    highShelfStep->prepare(spec);
-    compressorStep->prepare(spec);
-    deEsserStep->prepare(spec);
+    for (auto& middle : middles)
+    {
+        middle.lowCut->prepare(spec);
+        middle.bell->prepare(spec);
+        middle.highShelf->prepare(spec);
+        middle.compressor->prepare(spec);
+        middle.deEsser->prepare(spec);
+    }
     saturationStep->prepare(spec);
     gainStep->prepare(spec);
 
@@ -75,6 +84,10 @@ void DspPipeline::prepare(double sampleRate, int maximumBlockSize, int numChanne
     dryWritePosition = 0;
     delayedDry.setSize(numChannels, maximumBlockSize);
     sliceBuffer.setSize(numChannels, maximumBlockSize);
+    incomingBuffer.setSize(numChannels, maximumBlockSize);
+    playing = 0;
+    playingOrder = incomingOrder = -1;
+    orderCrossfadeSamples = juce::jmax(1, static_cast<int>(std::ceil(orderCrossfadeSeconds * sampleRate)));
     wetMix.reset(sampleRate, crossfadeSeconds);
     wetMix.setCurrentAndTargetValue(1.0f);
     settleSamples = dryDelay + static_cast<int>(std::ceil(settleSeconds * sampleRate));
@@ -241,8 +254,29 @@ void DspPipeline::delayDrySignal(const juce::AudioBuffer<float>& block)
 
 void DspPipeline::runChain(juce::AudioBuffer<float>& block)
 {
-    for (const auto group : orderTable[static_cast<size_t>(orderFromRawValue(dspOrderSelector->load()))])
-        processGroup(group, block);
+    const int order = orderFromRawValue(dspOrderSelector->load());
+    if (playingOrder < 0)
+        playingOrder = order;
+    else if (incomingOrder < 0 && order != playingOrder)
+        startOrderSwitch(order);
+
+    if (incomingOrder >= 0)
+    {
+        // Both orders run on the same input; the set that plays goes last, so the meters show it.
+        incomingBuffer.setSize(block.getNumChannels(), block.getNumSamples(), false, false, true);
+        if (block.hasBeenCleared())
+            incomingBuffer.clear();
+        else
+            for (int ch = 0; ch < block.getNumChannels(); ++ch)
+                incomingBuffer.copyFrom(ch, 0, block, ch, 0, block.getNumSamples());
+        runMiddle(middles[size_t(1 - playing)], incomingOrder, incomingBuffer);
+        runMiddle(middles[size_t(playing)], playingOrder, block);
+        crossfadeToIncoming(block);
+    }
+    else
+    {
+        runMiddle(middles[size_t(playing)], playingOrder, block);
+    }
     saturationStep->processInPlace(block);
     gainStep->processInPlace(block);
 
@@ -282,36 +316,84 @@ void DspPipeline::mixWithDelayedDry(juce::AudioBuffer<float>& block)
     }
 }
 
-void DspPipeline::processGroup(Group group, juce::AudioBuffer<float>& buffer)
+void DspPipeline::runMiddle(MiddleSteps& steps, int order, juce::AudioBuffer<float>& buffer)
 {
-    switch (group)
-    {
-    case Group::compressor:
-        compressorStep->processInPlace(buffer);
-        break;
-    case Group::eq:
-        processEqGroup(buffer);
-        break;
-    case Group::deEsser:
-        deEsserStep->processInPlace(buffer);
-        break;
-    }
+    for (const auto group : orderTable[static_cast<size_t>(order)])
+        switch (group)
+        {
+        case Group::compressor:
+            steps.compressor->processInPlace(buffer);
+            break;
+        case Group::eq:
+            steps.lowCut->processInPlace(buffer);
+            steps.bell->processInPlace(buffer);
+            steps.highShelf->processInPlace(buffer);
+            break;
+        case Group::deEsser:
+            steps.deEsser->processInPlace(buffer);
+            break;
+        }
 }
 
-void DspPipeline::processEqGroup(juce::AudioBuffer<float>& buffer)
+// Moving the de-esser's delay within the chain would shift the other steps' input in time, so the
+// new order starts on the resting set, from silence and at the present parameter values, and is
+// heard once its latency has passed and its filters and envelopes have settled.
+void DspPipeline::startOrderSwitch(int order)
 {
-    lowCutStep->processInPlace(buffer);
-    bellStep->processInPlace(buffer);
-    highShelfStep->processInPlace(buffer);
+    auto& incoming = middles[size_t(1 - playing)];
+    incoming.lowCut->resetToParameters();
+    incoming.bell->resetToParameters();
+    incoming.highShelf->resetToParameters();
+    incoming.compressor->resetToParameters();
+    incoming.deEsser->resetToParameters();
+    incomingOrder = order;
+    incomingSettleLeft = settleSamples;
+    incomingFadeDone = 0;
+}
+
+void DspPipeline::crossfadeToIncoming(juce::AudioBuffer<float>& block)
+{
+    const int numSamples = block.getNumSamples();
+    const bool playingIsClear = block.hasBeenCleared(), incomingIsClear = incomingBuffer.hasBeenCleared();
+    const int held = juce::jmin(incomingSettleLeft, numSamples);
+    incomingSettleLeft -= held;
+    if (held < numSamples && !(playingIsClear && incomingIsClear))
+        for (int ch = 0; ch < block.getNumChannels(); ++ch)
+        {
+            auto* out = block.getWritePointer(ch);
+            const auto* in = incomingBuffer.getReadPointer(ch);
+            if (playingIsClear)
+                // What lies behind a clear flag may be anything.
+                juce::FloatVectorOperations::clear(out, held);
+            for (int i = held, done = incomingFadeDone; i < numSamples; ++i)
+            {
+                const float from = playingIsClear ? 0.0f : out[i], to = incomingIsClear ? 0.0f : in[i];
+                done = juce::jmin(done + 1, orderCrossfadeSamples);
+                const float w = static_cast<float>(done) / static_cast<float>(orderCrossfadeSamples);
+                out[i] = from + w * (to - from);
+            }
+        }
+    incomingFadeDone = juce::jmin(incomingFadeDone + numSamples - held, orderCrossfadeSamples);
+    if (incomingFadeDone == orderCrossfadeSamples)
+    {
+        playing = 1 - playing;
+        playingOrder = incomingOrder;
+        incomingOrder = -1;
+    }
 }
 
 void DspPipeline::resetSteps()
 {
-    lowCutStep->reset();
-    bellStep->reset();
-    highShelfStep->reset();
-    compressorStep->reset();
-    deEsserStep->reset();
+    for (auto& middle : middles)
+    {
+        middle.lowCut->reset();
+        middle.bell->reset();
+        middle.highShelf->reset();
+        middle.compressor->reset();
+        middle.deEsser->reset();
+    }
+    // The steps start afresh in the selected order; a switch under way has nothing left to fade from.
+    playingOrder = incomingOrder = -1;
     saturationStep->reset();
     gainStep->reset();
 }

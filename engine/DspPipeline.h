@@ -16,10 +16,11 @@ class OptoCompressorStep;
 class DeEsserStep5;
 class SaturationStep;
 
-// Owns the seven processing steps and runs them over each block in the selected order, followed by
+// Owns the processing steps and runs them over each block in the selected order, followed by
 // saturation and the output level; measures the levels around the chain, adds up the steps'
 // latencies for the host and delays the dry signal by that latency, which it crossfades with the
-// processed signal when the host switches bypass.
+// processed signal when the host switches bypass. The middle of the chain (EQ group, compressor and
+// de-esser) has a twin that takes over at a change of order, crossfaded in once it has settled.
 class DspPipeline
 {
 public:
@@ -49,6 +50,8 @@ private:
     // After a bypass the steps start from silence; the dry signal plays on while their latency and
     // the settling of their filters and envelopes pass.
     static constexpr double settleSeconds = 0.02;
+    // So does the twin at a change of order, while the old order plays on; then the two crossfade.
+    static constexpr double orderCrossfadeSeconds = 0.01;
 
     enum class Group
     {
@@ -67,6 +70,16 @@ private:
         {Group::eq, Group::compressor, Group::deEsser},
     }};
 
+    // The steps of the middle of the chain: two sets, one playing, the other resting or taking over.
+    struct MiddleSteps
+    {
+        std::unique_ptr<LowCutFilterStep> lowCut;
+        std::unique_ptr<BellStep> bell;
+        std::unique_ptr<HighShelfStep> highShelf;
+        std::unique_ptr<OptoCompressorStep> compressor;
+        std::unique_ptr<DeEsserStep5> deEsser;
+    };
+
     void setupProcessingSteps();
     template <typename ProcessSlice>
     void forEachSlice(juce::AudioBuffer<float>& buffer, ProcessSlice&& process);
@@ -74,20 +87,17 @@ private:
     void delayDrySignal(const juce::AudioBuffer<float>& block);
     void runChain(juce::AudioBuffer<float>& block);
     void mixWithDelayedDry(juce::AudioBuffer<float>& block);
-    void processGroup(Group group, juce::AudioBuffer<float>& buffer);
-    void processEqGroup(juce::AudioBuffer<float>& buffer);
+    void runMiddle(MiddleSteps& steps, int order, juce::AudioBuffer<float>& buffer);
+    void startOrderSwitch(int order);
+    void crossfadeToIncoming(juce::AudioBuffer<float>& block);
     void resetSteps();
     void updateLatency();
 
     AppState& appState;
     bool isPrepared = false;
     std::function<void(int)> latencyCallback;
-    std::unique_ptr<LowCutFilterStep> lowCutStep;
-    std::unique_ptr<BellStep> bellStep;
-    std::unique_ptr<HighShelfStep> highShelfStep;
+    std::array<MiddleSteps, 2> middles;
     std::unique_ptr<GainStep> gainStep;
-    std::unique_ptr<OptoCompressorStep> compressorStep;
-    std::unique_ptr<DeEsserStep5> deEsserStep;
     std::unique_ptr<SaturationStep> saturationStep;
     std::unique_ptr<float> inputLevel;
     std::unique_ptr<float> outputLevel;
@@ -99,6 +109,15 @@ private:
     juce::AudioBuffer<float> delayedDry;
     // Blocks the steps cannot take as they are go through this, sized at prepare.
     juce::AudioBuffer<float> sliceBuffer;
+    // The playing set of middle steps and its order (-1: take the selected one, the steps having
+    // started afresh); while a switch runs, the other set plays the new order into incomingBuffer.
+    int playing = 0;
+    int playingOrder = -1;
+    int incomingOrder = -1;
+    int incomingSettleLeft = 0;
+    int incomingFadeDone = 0;
+    int orderCrossfadeSamples = 0;
+    juce::AudioBuffer<float> incomingBuffer;
     // 1 while the processed signal plays, 0 while the dry one does.
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> wetMix;
     int drySamplesToHold = 0;

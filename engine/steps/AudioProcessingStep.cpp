@@ -19,6 +19,11 @@ void AudioProcessingStep::processInPlace(juce::AudioBuffer<float>&)
 
 void AudioProcessingStep::reset() {}
 
+void AudioProcessingStep::resetToParameters()
+{
+    reset();
+}
+
 double AudioProcessingStep::getTailLengthSeconds() const
 {
     return 0.0;

@@ -17,6 +17,9 @@ public:
     virtual void processInPlace(juce::AudioBuffer<float>& buffer);
     // Clears the running signal state, never the parameter smoothers.
     virtual void reset();
+    // Clears the running signal state and sets every smoother at its parameter's present value, as
+    // prepare leaves them, without allocating: for a step that starts mid-stream in place of a twin.
+    virtual void resetToParameters();
     virtual double getTailLengthSeconds() const;
 
 protected:

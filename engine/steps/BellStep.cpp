@@ -47,6 +47,16 @@ void BellStep::reset()
     silenceGate.reset();
 }
 
+void BellStep::resetToParameters()
+{
+    reset();
+    StepConventions::snapSmoothers([this] { updateSmootherTargets(); }, frequencySmoother, gainSmoother,
+                                   qSmoother);
+    setPeakCoefficients(coefficients, frequencySmoother.getCurrentValue(), gainSmoother.getCurrentValue(),
+                        qSmoother.getCurrentValue(), sampleRate);
+    filter.setCoefficients(*coefficients);
+}
+
 double BellStep::getTailLengthSeconds() const
 {
     return tailSeconds;

@@ -16,6 +16,7 @@ public:
     void prepare(const juce::dsp::ProcessSpec& spec) override;
     void processInPlace(juce::AudioBuffer<float>& buffer) override;
     void reset() override;
+    void resetToParameters() override;
     double getTailLengthSeconds() const override;
 
     // Also used by the EQ display with a coefficient set of its own. Mind the order: gain before Q.

@@ -52,6 +52,13 @@ void DeEsserStep5::reset()
         blockAdapter->reset();
 }
 
+void DeEsserStep5::resetToParameters()
+{
+    reset();
+    StepConventions::snapSmoothers([this] { updateSmootherTargets(); }, leftCrossoverSmoother,
+                                   rightCrossoverSmoother, reductionSmoother);
+}
+
 void DeEsserStep5::processInPlace(juce::AudioBuffer<float>& buffer)
 {
     updateSmootherTargets();

@@ -23,6 +23,7 @@ public:
     void prepare(const juce::dsp::ProcessSpec& spec) override;
     void processInPlace(juce::AudioBuffer<float>& buffer) override;
     void reset() override;
+    void resetToParameters() override;
 
     static constexpr int analysisBlockSize = DeEsserDetector::fftSize;
     static constexpr int latency = FixedBlockAdapter::latencyFor(analysisBlockSize);

@@ -52,6 +52,15 @@ void HighShelfStep::reset()
     silenceGate.reset();
 }
 
+void HighShelfStep::resetToParameters()
+{
+    reset();
+    StepConventions::snapSmoothers([this] { updateSmootherTargets(); }, frequencySmoother, gainSmoother);
+    setShelfCoefficients(coefficients, frequencySmoother.getCurrentValue(), gainSmoother.getCurrentValue(),
+                         sampleRate);
+    filter.setCoefficients(coefficients);
+}
+
 double HighShelfStep::getTailLengthSeconds() const
 {
     return tailSeconds;

@@ -17,6 +17,7 @@ public:
     void prepare(const juce::dsp::ProcessSpec& spec) override;
     void processInPlace(juce::AudioBuffer<float>& buffer) override;
     void reset() override;
+    void resetToParameters() override;
     double getTailLengthSeconds() const override;
 
     static void setShelfCoefficients(juce::dsp::IIR::Coefficients<float>& target, float frequency,

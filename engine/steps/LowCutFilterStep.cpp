@@ -62,6 +62,13 @@ void LowCutFilterStep::reset()
     silenceGate.reset();
 }
 
+void LowCutFilterStep::resetToParameters()
+{
+    reset();
+    StepConventions::snapSmoothers([this] { updateSmootherTargets(); }, frequencySmoother, slopeSmoother);
+    setStages(frequencySmoother.getCurrentValue(), slopeSmoother.getCurrentValue());
+}
+
 void LowCutFilterStep::resetStages()
 {
     std::fill(pairs.begin(), pairs.end(), PairState{});

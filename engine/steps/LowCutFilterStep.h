@@ -3,8 +3,8 @@
 #include "engine/steps/AudioProcessingStep.h"
 #include "engine/steps/LowCutSettings.h"
 #include "engine/steps/SilenceGate.h"
-#include "engine/steps/StepConventions.h"
 #include "engine/steps/SimdLanes.h"
+#include "engine/steps/StepConventions.h"
 
 #include <array>
 #include <atomic>
@@ -29,6 +29,7 @@ public:
     void prepare(const juce::dsp::ProcessSpec& spec) override;
     void processInPlace(juce::AudioBuffer<float>& buffer) override;
     void reset() override;
+    void resetToParameters() override;
     double getTailLengthSeconds() const override;
 
     static void computeStageWeights(StageValues& weights, float slope);

@@ -56,6 +56,14 @@ void OptoCompressorStep::reset()
     std::fill(envelopes.begin(), envelopes.end(), 0.0f);
 }
 
+void OptoCompressorStep::resetToParameters()
+{
+    reset();
+    StepConventions::snapSmoothers([this] { updateSmootherTargets(); }, thresholdSmoother,
+                                   outputGainSmoother);
+    setThreshold(thresholdSmoother.getCurrentValue());
+}
+
 float OptoCompressorStep::clipToFullScale(float sample)
 {
     // A NaN would stick in the compressor's envelope for good, so it becomes silence here.

@@ -20,6 +20,7 @@ public:
     void prepare(const juce::dsp::ProcessSpec& spec) override;
     void processInPlace(juce::AudioBuffer<float>& buffer) override;
     void reset() override;
+    void resetToParameters() override;
 
     // Clips to -1..1; a NaN becomes 0.
     static float clipToFullScale(float sample);

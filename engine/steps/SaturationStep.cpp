@@ -115,8 +115,9 @@ void SaturationStep::processInPlace(juce::AudioBuffer<float>& buffer)
     }
     else
     {
-        // One amount per oversampled sample, the same sequence for every channel, a stretch at a time.
-        constexpr int stretch = 32;
+        // One amount per oversampled sample, the same sequence for every channel, a stretch at a time;
+        // the shelves follow the amount at each stretch's end, whatever the block length.
+        constexpr int stretch = StepConventions::subBlockSize;
         float amounts[oversamplingFactor * stretch];
         const Lanes zero = Lanes::expand(0.0f);
         for (int start = 0; start < numFrames; start += stretch)
@@ -131,14 +132,31 @@ void SaturationStep::processInPlace(juce::AudioBuffer<float>& buffer)
                                                                  amounts[index + 1], amounts[index + 1]);
                                     x = SimdLanes::select(Lanes::greaterThan(b, zero), saturate(x, b), x);
                                 });
+            const float amountNow = amounts[oversamplingFactor * length - 1];
+            if (amountNow > 0.0f)
+                updateToneFilters(amountNow);
+            runToneShelves(buffer, start, length, amountNow);
         }
     }
     oversampler.finishBlock();
 
-    const float amountAtEnd = amount.getCurrentValue();
-    if (!(amountAtEnd > 0.0f))
+    if (!rampingAtStart)
+        runToneShelves(buffer, 0, numFrames, amount.getCurrentValue());
+}
+
+void SaturationStep::runToneShelves(juce::AudioBuffer<float>& buffer, int start, int length, float amountNow)
+{
+    if (!(amountNow > 0.0f))
+    {
+        shelvesRunning = false;
         return;
-    if (rampingAtStart)
-        updateToneFilters(amountAtEnd);
-    Biquad::processInSeries(lowToneFilter, highToneFilter, buffer, 0, numFrames);
+    }
+    if (!shelvesRunning)
+    {
+        // Back from 0 they start from rest, not from what they held when they stopped.
+        lowToneFilter.reset();
+        highToneFilter.reset();
+        shelvesRunning = true;
+    }
+    Biquad::processInSeries(lowToneFilter, highToneFilter, buffer, start, length);
 }

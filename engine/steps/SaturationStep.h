@@ -48,6 +48,8 @@ public:
 private:
     float amountTarget() const;
     SimdLanes::Lanes fastCurve(SimdLanes::Lanes samples, SimdLanes::Lanes amounts) const;
+    // The shelves on frames start to start + length - 1, skipped while the amount is 0.
+    void runToneShelves(juce::AudioBuffer<float>& buffer, int start, int length, float amountNow);
 
     const std::atomic<float>* analogEnabled;
     const float inputGain = 0.0f;
@@ -62,5 +64,6 @@ private:
     Oversampler oversampler;
     juce::dsp::IIR::Coefficients<float> lowToneCoefficients, highToneCoefficients;
     Biquad lowToneFilter, highToneFilter;
+    bool shelvesRunning = false;
     bool libraryTanh = false;
 };

@@ -63,6 +63,13 @@ struct StepConventions
     {
         const int rampSamples = rampLengthSamples(sampleRate);
         (smoothers.reset(rampSamples), ...);
+        snapSmoothers(updateTargets, smoothers...);
+    }
+
+    // The targets set from the parameters and every smoother at its target, with no glide.
+    template <typename UpdateTargets, typename... Smoothers>
+    static void snapSmoothers(UpdateTargets&& updateTargets, Smoothers&... smoothers)
+    {
         updateTargets();
         (smoothers.setCurrentAndTargetValue(smoothers.getTargetValue()), ...);
     }

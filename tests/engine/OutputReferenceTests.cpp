@@ -19,7 +19,10 @@
 // The whole plug-in's output on the benchmarks' voice input under an automation sweep of every
 // parameter, against fingerprints recorded from the plug-in before its kernels were rewritten for
 // speed. The rewrite must not change a single bit of it, except where the Analog curve's tanh is
-// the fast one: then the output may move, but by less than -80 dB of its peak.
+// the fast one: then the output may move, but by less than -80 dB of its peak. They were recorded
+// again when a change of order began to crossfade to the new order and Analog's tone shelves began
+// to follow its fade every sub-block: the output moved from the sweep's first change of order on,
+// and is again the same from the silence on; with no change of order or Analog it is unchanged.
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -179,28 +182,28 @@ struct Reference
 const Reference references[] = {
     {64,
      false,
-     0x59d988cfcebe2238ull,
-     {0.141155988f, 0.127596378f, -0.0320216119f, -0.440448195f, 0.0469302051f}},
+     0xfe3aad1cf65b68eeull,
+     {0.141155988f, 0.127596378f, -0.0320244804f, -0.442256361f, 0.0469302051f}},
     {256,
      false,
-     0xa3313a76f5476be8ull,
-     {0.141155988f, 0.127596378f, -0.0320198871f, -0.379124194f, 0.0286329538f}},
+     0x86f1c15b9479adfcull,
+     {0.141155988f, 0.127596378f, -0.0320237689f, -0.380087525f, 0.0286329538f}},
     {1024,
      false,
-     0x31dce2878d730d66ull,
-     {0.141155988f, 0.0881346017f, -0.0320211314f, -0.178260341f, 0.00543290609f}},
+     0x81fc336b3248967dull,
+     {0.141155988f, 0.0881346017f, -0.0320204534f, -0.178260341f, 0.00543290609f}},
     {64,
      true,
-     0x0c908e923b9f15daull,
-     {0.166446149f, 0.162726f, -0.0497272275f, -0.510637879f, 0.0545976013f}},
+     0x749dba6143fb0b64ull,
+     {0.166446149f, 0.162726f, -0.0497656204f, -0.513314843f, 0.0545976013f}},
     {256,
      true,
-     0xbc00bbd735a40a1dull,
-     {0.166446149f, 0.162729248f, -0.0497077815f, -0.440729946f, 0.0333295763f}},
+     0xedb3f62ddb58b403ull,
+     {0.166446149f, 0.162729248f, -0.0497523583f, -0.442247689f, 0.0333295763f}},
     {1024,
      true,
-     0x29e63096a5f4e9e9ull,
-     {0.166446149f, 0.115753695f, -0.0497030839f, -0.208535224f, 0.00630579935f}},
+     0xf29e6b8c4553697full,
+     {0.166446149f, 0.115753695f, -0.0497122556f, -0.208546668f, 0.00630579935f}},
 };
 
 // The line to put in the table above when an output is meant to change.

@@ -15,8 +15,10 @@ struct Scenario
     bool varyBlockLengths;
     bool moveParameters;
     int channels = 2;
-    int longestBlock = 512;    // above the prepared maximum, the host breaks its promise
-    bool toggleBypass = false; // bypassed in every other round only
+    int longestBlock = 512;         // above the prepared maximum, the host breaks its promise
+    bool toggleBypass = false;      // bypassed in every other round only
+    const char* switched = nullptr; // a switch or choice moved alone, to a new setting every round
+    int settings = 0;               // of the switched parameter
 };
 
 // Every switch on and every continuous parameter somewhere new, so that each step glides, fades,
@@ -61,6 +63,13 @@ TEST(RealtimeAllocation, AudioThreadNeverAllocates)
         {"64 channels, parameters moving", true, false, false, true, 64},
         {"64 channels, changing block lengths", true, false, true, false, 64, 1800},
         {"64 channels, bypassed", true, true, true, false, 64},
+        // An order switch runs a second set of steps for a while; one round's blocks may be short
+        // enough that the next switch comes while it still runs.
+        {"order switched every round", true, false, true, false, 2, 512, false, "dspOrderSelector", 6},
+        {"order switched, blocks longer than announced", true, false, true, false, 2, 1800, false,
+         "dspOrderSelector", 6},
+        {"order switched, 64 channels", true, false, true, false, 64, 512, false, "dspOrderSelector", 6},
+        {"Analog switched every round", true, false, true, false, 2, 512, false, "analogEnabled", 2},
     };
     const int maxBlock = 512;
     for (const auto& s : scenarios)
@@ -83,6 +92,8 @@ TEST(RealtimeAllocation, AudioThreadNeverAllocates)
         {
             if (s.moveParameters)
                 moveEverything(p, round);
+            if (s.switched != nullptr)
+                setParameter(p.getAppState(), s.switched, static_cast<float>((round * 5) % s.settings));
             for (int ch = 0; ch < s.channels; ++ch)
                 for (int i = 0; i < s.longestBlock; ++i)
                     buffer.setSample(ch, i,

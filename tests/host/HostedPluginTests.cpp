@@ -150,3 +150,80 @@ TEST_F(HostedPlugin, StateRoundTripsThroughTheHostInterface)
     }
     EXPECT_NE(byName(*restored, "Bell Gain")->getValue(), byName(*restored, "Bell Gain")->getDefaultValue());
 }
+
+// The built bundle with a voice-like setting, switched while a tone plays: no sample-to-sample step
+// across a change of order or of Analog beyond three times the largest of the same tone played
+// steadily in either setting.
+TEST_F(HostedPlugin, OrderAndAnalogSwitchesDoNotClick)
+{
+    struct Case
+    {
+        const char* parameter;
+        const char* before;
+        const char* after;
+        double frequency;
+        float amplitude;
+        int block;
+    };
+    const Case cases[] = {
+        {"DSP Order", "EQ > Comp > De-esser", "De-esser > EQ > Comp", 100.0, 0.5f, 512},
+        {"DSP Order", "Comp > EQ > De-esser", "Comp > De-esser > EQ", 100.0, 0.5f, 64},
+        {"Analog", "Off", "On", 60.0, 0.9f, 4096},
+        {"Analog", "On", "Off", 60.0, 0.9f, 4096},
+    };
+    const auto set = [](juce::AudioPluginInstance& plugin, const char* name, const char* text)
+    {
+        auto* parameter = byName(plugin, name);
+        ASSERT_NE(parameter, nullptr) << name;
+        parameter->setValueNotifyingHost(parameter->getValueForText(text));
+        ASSERT_EQ(parameter->getText(parameter->getValue(), 100), text) << name;
+    };
+    const auto largestStep = [&](const Case& c, const char* before, const char* after)
+    {
+        auto plugin = load(48000.0, c.block);
+        float largest = -1.0f;
+        if (plugin == nullptr)
+            return largest;
+        set(*plugin, c.parameter, before);
+        plugin->prepareToPlay(48000.0, c.block);
+        for (const auto& [name, text] :
+             {std::pair{"Compressor Threshold", "-20.0"}, std::pair{"De-esser Reduction", "0.280"},
+              std::pair{"Bell Frequency", "1000"}, std::pair{"Bell Gain", "4.0"},
+              std::pair{"High Shelf Gain", "3.0"}, std::pair{"Low Cut Frequency", "80"}})
+            set(*plugin, name, text);
+        const int switchAt = (48000 + c.block - 1) / c.block * c.block;
+        juce::AudioBuffer<float> buffer(2, c.block);
+        juce::MidiBuffer midi;
+        float previous = 0.0f;
+        for (int start = 0; start < switchAt + 24000; start += c.block)
+        {
+            if (start == switchAt)
+                set(*plugin, c.parameter, after);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < c.block; ++i)
+                    buffer.setSample(ch, i,
+                                     c.amplitude * static_cast<float>(std::sin(
+                                                       juce::MathConstants<double>::twoPi * c.frequency *
+                                                       static_cast<double>(start + i) / 48000.0)));
+            plugin->processBlock(buffer, midi);
+            for (int i = 0; i < c.block; ++i)
+            {
+                const float sample = buffer.getSample(0, i);
+                if (start + i > switchAt - 1024)
+                    largest = std::max(largest, std::abs(sample - previous));
+                previous = sample;
+            }
+        }
+        plugin->releaseResources();
+        return largest;
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << c.parameter << " " << c.before << " -> " << c.after << ", blocks of " << c.block);
+        const float steady = std::max(largestStep(c, c.before, c.before), largestStep(c, c.after, c.after));
+        ASSERT_GT(steady, 0.0f);
+        const float step = largestStep(c, c.before, c.after);
+        EXPECT_LE(step, 3.0f * steady) << "step " << step << ", steady " << steady;
+    }
+}

@@ -1,6 +1,7 @@
 #include "engine/ParameterIds.h"
 #include "engine/Processor.h"
 #include "engine/steps/SaturationStep.h"
+#include "engine/steps/StepConventions.h"
 #include "support/SetParameter.h"
 #include "support/TestSignals.h"
 
@@ -139,7 +140,7 @@ TEST_F(SaturationStepTest, ToneShelvesMatchTheAllocatingMakers)
     }
 }
 
-TEST_F(SaturationStepTest, FadeCountsOversampledSamplesAndUpdatesShelvesOncePerBlock)
+TEST_F(SaturationStepTest, FadeCountsOversampledSamplesAndMovesTheShelvesEverySubBlock)
 {
     struct Case
     {
@@ -174,20 +175,23 @@ TEST_F(SaturationStepTest, FadeCountsOversampledSamplesAndUpdatesShelvesOncePerB
         EXPECT_EQ(step.getAmount(), 0.4f);
 
         setAnalog(false);
-        float lastShelfAmount = 0.4f;
         for (block = 1; block * perBlock < c.rampSamples + 2 * perBlock; ++block)
         {
             processTones(step, buffer, position);
             const float expected =
                 0.4f * static_cast<float>(juce::jmax(c.rampSamples - block * perBlock, 0)) / c.rampSamples;
             ASSERT_NEAR(step.getAmount(), expected, 1e-4f) << "block " << block;
-            // The block in which the fall reaches 0, and every later one, leaves the shelves alone.
             if (step.getAmount() > 0.0f)
-                lastShelfAmount = step.getAmount();
-            expectShelvesAt(lastShelfAmount);
+                expectShelvesAt(step.getAmount());
         }
         EXPECT_EQ(step.getAmount(), 0.0f);
-        EXPECT_GT(lastShelfAmount, 0.0f);
+        // The shelves stopped at the last sub-block before 0, all but flat, not at the end of the
+        // block before.
+        const float subBlockFall =
+            0.4f * 4.0f * StepConventions::subBlockSize / static_cast<float>(c.rampSamples);
+        const auto lowEnd = [&](const Coefficients& shelf)
+        { return shelf.getMagnitudeForFrequency(20.0, c.rate); };
+        EXPECT_GE(lowEnd(step.getLowToneCoefficients()), lowEnd(lowShelfFor(c.rate, subBlockFall)) - 1e-6);
     }
 }
 
