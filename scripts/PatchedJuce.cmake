@@ -21,7 +21,7 @@ endif()
 set(system_modules "${CMAKE_MATCH_1}")
 
 find_program(HALCYRA_PATCH patch REQUIRED)
-file(GLOB patches "${CMAKE_CURRENT_LIST_DIR}/../patches/juce/*.patch")
+file(GLOB patches CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/../patches/juce/*.patch")
 list(SORT patches)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${patches})
 

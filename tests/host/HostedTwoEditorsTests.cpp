@@ -81,8 +81,8 @@ struct Track
     }
 };
 
-// The most pixels that change in one area between a picture taken before a move and those after
-// it, watched for a few seconds.
+// How many pixels of one area a move changes, against a picture taken before it: watched until
+// enough have changed, or for a few seconds.
 template <typename Move>
 int pixelsChangedBy(const Track& track, juce::Rectangle<int> area, int enough, Move move)
 {
@@ -99,8 +99,8 @@ int pixelsChangedBy(const Track& track, juce::Rectangle<int> area, int enough, M
     return most;
 }
 
-// Pixels a repaint changes at the least: the knob's pointer turning a quarter, the output meter
-// rising from empty with a tone at -12 dBFS.
+// Pixels a repaint changes at the least: the knob's pointer turning a quarter of its travel, the
+// output meter rising from empty with a tone at -12 dBFS.
 constexpr int knobMoved = 100, meterRose = 50;
 
 struct HostedTwoEditors : ::testing::TestWithParam<int>
