@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -57,6 +58,11 @@ public:
         if (auto exit = reinterpret_cast<bool (*)()>(library.getFunction(exitName));
             exit != nullptr && entered)
             exit();
+    }
+
+    bool loaded() const
+    {
+        return factory != nullptr;
     }
 
     // A fresh instance of the audio component, initialised without a host context.
@@ -186,6 +192,7 @@ size_t samplesNotZero(const std::vector<float>& samples)
 TEST(ChannelMapping, NegotiatedChannelsAreProcessedAndExtraOutputsSilent)
 {
     const PluginModule module;
+    ASSERT_TRUE(module.loaded()) << "no plug-in factory in " << HALCYRA_VST3_BINARY;
     const struct
     {
         const char* host;
