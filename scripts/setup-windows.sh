@@ -14,6 +14,7 @@ if [ -f "$cache/recipe" ] && [ "$(cat "$cache/recipe")" = "$recipe" ]; then
   exit 0
 fi
 
+echo "Building libpng and libjpeg for MinGW from Debian's source packages into $cache (once, a minute or two)" >&2
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 # The security suite's source index lacks the .dsc files, so sources come from bookworm itself.

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs the built bundle in Debian's Ardour 7, headless on jackd's dummy driver: renders a sine through
 # Halcyra at 0 dB and at -6 dB output level and checks the measured gain, then reopens and saves the
-# session and checks a second render equals the first. Exits 77 (skipped) when Ardour is missing.
+# session and checks a second render equals the first; then renders a sine through Halcyra on a mono
+# track with and without strict I/O and on a stereo track with it, and checks they peak alike.
+# Exits 77 (skipped) when Ardour is missing.
 set -euo pipefail
 bundle="$(realpath "$1")"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -53,9 +55,9 @@ run() { # quiet unless it fails
 }
 # ardour7-export now and then hangs before its first block (seen on about one run in five); a render
 # takes seconds, so a stuck one is stopped and tried again.
-export_snapshot() {
+export_snapshot() { # snapshot, output name[, session directory]
   for attempt in 1 2 3; do
-    if timeout 60 ardour7-export --bitdepth float --output "$work/$2.wav" "$HALCYRA_SESSION_DIR" "$1" >"$work/step.log" 2>&1; then
+    if timeout 60 ardour7-export --bitdepth float --output "$work/$2.wav" "${3:-$HALCYRA_SESSION_DIR}" "$1" >"$work/step.log" 2>&1; then
       return 0
     fi
     echo "ardour7-export of $1 stopped or failed (attempt $attempt)"
@@ -92,4 +94,27 @@ if ! awk -v d="$difference" 'BEGIN { exit !(d != "" && d <= 1e-6) }'; then
   echo "FAIL: the session reopened by Ardour renders differently"
   exit 1
 fi
+# Each channel layout of a track: on a mono track with strict I/O Ardour 7.3 negotiates 1 in / 1 out
+# yet states two channels per bus in every call, which must sound as the same track without strict
+# I/O (1 in / 2 out), and so must a stereo track with strict I/O.
+tracks="$work/tracks"
+HALCYRA_SESSION_DIR="$tracks" run ardour7-lua "$here/create_tracks_session.lua"
+grep "Halcyra runs" "$work/step.log" || true
+layouts=(mono-strict mono-wide stereo-strict)
+for layout in "${layouts[@]}"; do
+  export_snapshot "$layout" "$layout" "$tracks"
+done
+peak_db() {
+  sox "$1" -n trim 0.5 stat 2>&1 | awk '/^Maximum amplitude/ { high = $3 } /^Minimum amplitude/ { low = -$3 }
+    END { p = high > low ? high : low; if (p > 0) printf "%.2f", 20 * log(p) / log(10); else print "-inf" }'
+}
+wide="$(peak_db "$work/mono-wide.wav")"
+for layout in "${layouts[@]}"; do
+  peak="$(peak_db "$work/$layout.wav")"
+  echo "$layout: exported peak $peak dBFS"
+  if ! awk -v p="$peak" -v w="$wide" 'BEGIN { exit !(p != "-inf" && w != "-inf" && w > -40 && p - w < 0.5 && w - p < 0.5) }'; then
+    echo "FAIL: $layout peaks at $peak dBFS, the mono track without strict I/O at $wide dBFS"
+    exit 1
+  fi
+done
 echo "PASS"

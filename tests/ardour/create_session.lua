@@ -25,7 +25,7 @@ for i = 0, plugin:parameter_count() - 1 do
 end
 if outputLevel == nil then fail("Halcyra shows no Output Level parameter") end
 
--- Ardour's Lua cannot mark a session range; a range marker is turned into one after saving.
+-- A range marker, made the session range after saving.
 session:locations():add_range(Temporal.timepos_t(0), Temporal.timepos_t(seconds * 48000))
 
 if not ARDOUR.LuaAPI.set_processor_param(halcyra, outputLevel, 0.5) then fail("cannot set Output Level") end
@@ -35,15 +35,5 @@ session:save_state("", false, false, false, false, false)
 close_session()
 
 for _, snapshot in ipairs({ "unity", name }) do
-  local path = dir .. "/" .. snapshot .. ".ardour"
-  local file = io.open(path, "r")
-  if file == nil then fail("no saved session at " .. path) end
-  local xml = file:read("a")
-  file:close()
-  local count
-  xml, count = xml:gsub('name="range1"(.-)flags="IsRangeMarker"', 'name="session"%1flags="IsSessionRange"', 1)
-  if count ~= 1 then fail("no range marker in " .. path) end
-  file = io.open(path, "w")
-  file:write(xml)
-  file:close()
+  mark_session_range(dir .. "/" .. snapshot .. ".ardour")
 end

@@ -1,3 +1,5 @@
+#include "ColourCensus.h"
+#include "HostedAudioThread.h"
 #include "HostedBundle.h"
 #include "HostedPluginLoader.h"
 #include "display/TestDisplay.h"
@@ -18,60 +20,6 @@ namespace
 {
 constexpr int editorWidth = 1250, editorHeight = 200;
 
-// A capture that missed the plug-in's drawing is one flat colour (the host's black, or nothing), or
-// shows what lies behind the window.
-struct ColourCensus
-{
-    size_t distinct = 0;
-    juce::uint32 commonest = 0; // 0xRRGGBB
-    double commonestShare = 1.0;
-};
-
-ColourCensus census(const juce::Image& image)
-{
-    if (!image.isValid())
-        return {};
-    std::unordered_map<juce::uint32, int> counts;
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            ++counts[image.getPixelAt(x, y).getARGB() & 0xffffffu];
-    const auto commonest = std::max_element(counts.begin(), counts.end(),
-                                            [](const auto& a, const auto& b) { return a.second < b.second; });
-    return {counts.size(), commonest->first,
-            static_cast<double>(commonest->second) / (image.getWidth() * image.getHeight())};
-}
-
-// What a picture must show to count as drawn.
-struct DrawnLike
-{
-    size_t minColours;
-    double minCommonestShare, maxCommonestShare;
-    std::optional<juce::uint32> ground; // the commonest colour, where the design fixes it
-
-    bool operator()(const ColourCensus& colours) const
-    {
-        return colours.distinct >= minColours && colours.commonestShare >= minCommonestShare &&
-               colours.commonestShare <= maxCommonestShare && (!ground || colours.commonest == *ground);
-    }
-};
-// Knobs, meters, scales and text on a graded panel: no colour covers much of it.
-const DrawnLike editorLike{256, 0.0, 0.5, std::nullopt};
-// A logo and lines of text on black: mostly black, but not only.
-const DrawnLike aboutLike{32, 0.5, 0.98, 0x000000u};
-
-// The hosted plug-in's events and timers run on the host's message loop, so waiting means running it.
-template <typename Condition> bool runUntil(Condition condition, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        runMessageLoopFor(50);
-    }
-    return true;
-}
-
 juce::File screenshotFile(const juce::String& name)
 {
 #if JUCE_WINDOWS
@@ -89,59 +37,6 @@ bool writePng(const juce::Image& image, const juce::File& file)
     juce::PNGImageFormat png;
     return stream.openedOk() && png.writeImageToStream(image, stream);
 }
-
-// A host's audio thread for the hosted instance: a tone, block after block, at about real time, with
-// what came out.
-class HostedAudioThread
-{
-public:
-    explicit HostedAudioThread(juce::AudioPluginInstance& p) : plugin(p), worker([this] { run(); }) {}
-    ~HostedAudioThread()
-    {
-        running = false;
-        worker.join();
-    }
-
-    int blocks() const { return processed.load(); }
-    float peak() const { return outputPeak.load(); }
-    bool allFinite() const { return finite.load(); }
-
-private:
-    void run()
-    {
-        juce::AudioBuffer<float> buffer(2, 512);
-        juce::MidiBuffer midi;
-        juce::int64 position = 0;
-        while (running)
-        {
-            for (int i = 0; i < buffer.getNumSamples(); ++i, ++position)
-            {
-                const auto phase =
-                    2.0 * juce::MathConstants<double>::pi * 440.0 * static_cast<double>(position) / 48000.0;
-                for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-                    buffer.setSample(ch, i, 0.25f * static_cast<float>(std::sin(phase)));
-            }
-            plugin.processBlock(buffer, midi);
-            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-            {
-                const auto range = buffer.findMinMax(ch, 0, buffer.getNumSamples());
-                if (!std::isfinite(range.getStart()) || !std::isfinite(range.getEnd()))
-                    finite = false;
-                outputPeak = std::max(outputPeak.load(), std::max(-range.getStart(), range.getEnd()));
-            }
-            ++processed;
-            // About real time: the machine is shared.
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-
-    juce::AudioPluginInstance& plugin;
-    std::atomic<bool> running{true};
-    std::atomic<int> processed{0};
-    std::atomic<float> outputPeak{0.0f};
-    std::atomic<bool> finite{true};
-    std::thread worker; // last: it starts once the rest is ready
-};
 
 struct HostedEditor : ::testing::Test
 {

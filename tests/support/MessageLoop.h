@@ -17,3 +17,17 @@ inline void runMessageLoopFor(int milliseconds)
         if (!juce::dispatchNextMessageOnSystemQueue(true))
             juce::Thread::sleep(1);
 }
+
+// Runs the message loop until the condition holds, or false when the time is up first. A hosted
+// plug-in's events and timers run on the host's message loop, so waiting means running it.
+template <typename Condition> bool runUntil(Condition condition, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
+    while (!condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        runMessageLoopFor(50);
+    }
+    return true;
+}
