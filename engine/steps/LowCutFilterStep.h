@@ -3,8 +3,8 @@
 #include "engine/steps/AudioProcessingStep.h"
 #include "engine/steps/LowCutSettings.h"
 #include "engine/steps/SilenceGate.h"
-#include "engine/steps/StepConventions.h"
 #include "engine/steps/SimdLanes.h"
+#include "engine/steps/StepConventions.h"
 
 #include <array>
 #include <atomic>
@@ -77,7 +77,7 @@ private:
     std::vector<PairState> pairs;
     StepConventions::FiniteParameter lowCutFrequency;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> frequencySmoother{1.0f};
-    const std::atomic<float>* lowCutSlope;
+    StepConventions::FiniteParameter lowCutSlope;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> slopeSmoother;
     StageValues stageWeights{};
     double sampleRate = 0.0;

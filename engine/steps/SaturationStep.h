@@ -3,6 +3,7 @@
 #include "engine/steps/AudioProcessingStep.h"
 #include "engine/steps/Biquad.h"
 #include "engine/steps/Oversampler.h"
+#include "engine/steps/StepConventions.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -46,10 +47,10 @@ public:
     static constexpr float highToneGain = 0.66f;
 
 private:
-    float amountTarget() const;
+    float amountTarget();
     SimdLanes::Lanes fastCurve(SimdLanes::Lanes samples, SimdLanes::Lanes amounts) const;
 
-    const std::atomic<float>* analogEnabled;
+    StepConventions::FiniteParameter analogEnabled;
     const float inputGain = 0.0f;
     const float driveGain = 1.0f;
     const float tanhNormalisation = 0.4f;
