@@ -103,8 +103,7 @@ void DspPipeline::process(juce::AudioBuffer<float>& buffer)
     juce::ScopedNoDenormals noDenormals;
     if (!isPrepared || buffer.getNumSamples() == 0)
     {
-        appState.inputLevelMonitor->returnToRest();
-        appState.outputLevelMonitor->returnToRest();
+        sendMetersToRest();
         return;
     }
 
@@ -141,8 +140,16 @@ void DspPipeline::processBypassed(juce::AudioBuffer<float>& buffer)
         wetMix.setTargetValue(0.0f);
         forEachSlice(buffer, [this](juce::AudioBuffer<float>& block) { processSlice(block, true); });
     }
+    // Also over what the steps published during the crossfade: while bypassed nothing is reduced.
+    sendMetersToRest();
+}
+
+void DspPipeline::sendMetersToRest()
+{
     appState.inputLevelMonitor->returnToRest();
     appState.outputLevelMonitor->returnToRest();
+    appState.compressorMonitor->returnToRest();
+    appState.deEsserMonitor->returnToRest();
 }
 
 template <typename ProcessSlice>
@@ -241,7 +248,7 @@ void DspPipeline::delayDrySignal(const juce::AudioBuffer<float>& block)
 
 void DspPipeline::runChain(juce::AudioBuffer<float>& block)
 {
-    for (const auto group : orderTable[static_cast<size_t>(orderFromRawValue(dspOrderSelector->load()))])
+    for (const auto group : orderTable[static_cast<size_t>(orderFromRawValue(dspOrderSelector.load()))])
         processGroup(group, block);
     saturationStep->processInPlace(block);
     gainStep->processInPlace(block);

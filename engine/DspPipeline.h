@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/steps/AudioProcessingStep.h"
+#include "engine/steps/StepConventions.h"
 
 #include <array>
 #include <atomic>
@@ -77,6 +78,8 @@ private:
     void processGroup(Group group, juce::AudioBuffer<float>& buffer);
     void processEqGroup(juce::AudioBuffer<float>& buffer);
     void resetSteps();
+    // Every meter falls to rest with its own release: nothing is measured or reduced.
+    void sendMetersToRest();
     void updateLatency();
 
     AppState& appState;
@@ -104,7 +107,7 @@ private:
     int drySamplesToHold = 0;
     bool stepsStopped = false;
     bool awaitingFirstBlock = true;
-    const std::atomic<float>* dspOrderSelector = nullptr;
+    StepConventions::FiniteParameter dspOrderSelector;
     int deEsserLatency = 0;
     int saturationLatency = 0;
     int lastReportedLatency = -1;

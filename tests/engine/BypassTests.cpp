@@ -1,6 +1,10 @@
 #include "engine/DspPipeline.h"
 #include "engine/Processor.h"
 
+#include "support/SetParameter.h"
+#include "support/TestSignals.h"
+#include "support/VoicePreset.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -162,4 +166,68 @@ TEST(Bypass, DelayGivesBackEverySampleExactlyAsItCame)
     for (size_t t = size_t(latency); t < output.size(); ++t)
         ASSERT_EQ(std::memcmp(&output[t], &input[t - size_t(latency)], sizeof(float)), 0)
             << "sample " << t << ": " << output[t] << " for " << input[t - size_t(latency)];
+}
+
+// While bypassed nothing is reduced: the reduction meters fall to rest with their own release, as
+// the level meters do, and show reduction again once processing resumes.
+TEST(Bypass, ReductionMetersRestWhileBypassedAndResumeAfter)
+{
+    Processor p;
+    auto& state = p.getAppState();
+    setVoicePreset(state, false);
+    setParameter(state, "compressorThreshold", -30.0f);
+    setParameter(state, "deEsserReduction", 0.28f);
+    p.prepareToPlay(rate, blockSize);
+    juce::AudioBuffer<float> block(2, blockSize);
+    juce::MidiBuffer midi;
+    juce::int64 t = 0;
+    const auto play = [&](bool bypassed, int blocks)
+    {
+        for (int b = 0; b < blocks; ++b, t += blockSize)
+        {
+            // A loud voice under a strong hiss, for the de-esser.
+            TestSignals::fillVoiceLike(block, rate, t, 0.3f);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    block.getWritePointer(ch)[i] +=
+                        0.5f * static_cast<float>(std::sin(juce::MathConstants<double>::twoPi * 10000.0 *
+                                                           static_cast<double>(t + i) / rate));
+            if (bypassed)
+                p.processBlockBypassed(block, midi);
+            else
+                p.processBlock(block, midi);
+        }
+    };
+    auto& compressor = *state.compressorMonitor;
+    auto& deEsser = *state.deEsserMonitor;
+    const auto reducing = [&]
+    { return compressor.getTargetValue() < 0.9f && deEsser.getTargetValue() > 0.1f; };
+
+    play(false, 100);
+    ASSERT_TRUE(reducing()) << compressor.getTargetValue() << ", " << deEsser.getTargetValue();
+    // The meters show the reduction they were given. The monitors take the real clock from the
+    // audio thread; the test's readings run ahead of it, so that the blocks move nothing meanwhile.
+    const auto showAt = [&](double nowMs)
+    {
+        compressor.update(nowMs);
+        deEsser.update(nowMs);
+    };
+    showAt(juce::Time::getMillisecondCounterHiRes() + 5000.0);
+    const float compressorShown = compressor.getCurrentValue(), deEsserShown = deEsser.getCurrentValue();
+
+    play(true, 188); // two seconds
+    EXPECT_EQ(compressor.getTargetValue(), compressor.getRestValue());
+    EXPECT_EQ(deEsser.getTargetValue(), deEsser.getRestValue());
+    // Each falls with its own release: part of the way after a tenth of a second, at rest after two.
+    const double bypassedAt = juce::Time::getMillisecondCounterHiRes();
+    showAt(bypassedAt + 100.0);
+    EXPECT_GT(compressor.getCurrentValue(), compressorShown);
+    EXPECT_LT(compressor.getCurrentValue(), 0.9f * compressor.getRestValue());
+    EXPECT_LT(deEsser.getCurrentValue(), deEsserShown);
+    EXPECT_GT(deEsser.getCurrentValue(), 0.1f);
+    showAt(bypassedAt + 2000.0);
+    EXPECT_NEAR(compressor.getCurrentValue(), compressor.getRestValue(), 0.005f);
+    EXPECT_NEAR(deEsser.getCurrentValue(), deEsser.getRestValue(), 0.005f);
+    play(false, 100);
+    EXPECT_TRUE(reducing()) << compressor.getTargetValue() << ", " << deEsser.getTargetValue();
 }
