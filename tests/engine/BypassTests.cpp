@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -20,6 +21,7 @@ constexpr int blockSize = 512;
 enum class Input
 {
     sine,
+    lowSine,
     silence
 };
 
@@ -30,11 +32,18 @@ struct Segment
     int blocks;
 };
 
-// A 1 kHz sine at 0.5: it moves by at most 0.065 from one sample to the next.
-float sine(long t)
+// A sine at 0.5; at 1 kHz it moves by at most 0.065 from one sample to the next.
+float sine(long t, double frequency = 1000.0)
 {
-    return 0.5f * static_cast<float>(
-                      std::sin(juce::MathConstants<double>::twoPi * 1000.0 * static_cast<double>(t) / rate));
+    return 0.5f * static_cast<float>(std::sin(juce::MathConstants<double>::twoPi * frequency *
+                                              static_cast<double>(t) / rate));
+}
+
+float inputSample(Input input, long t)
+{
+    // At 110 Hz the sine moves by at most 0.0072 a sample, and the switches land near its peaks: a
+    // crossfade's own slope stands out.
+    return input == Input::sine ? sine(t) : input == Input::lowSine ? sine(t, 110.0) : 0.0f;
 }
 
 struct Run
@@ -45,9 +54,11 @@ struct Run
 };
 
 // Plays the segments through a freshly prepared processor in blocks of the prepared size.
-Run play(const std::vector<Segment>& segments)
+Run play(const std::vector<Segment>& segments, const std::function<void(AppState&)>& setUp = {})
 {
     Processor p;
+    if (setUp)
+        setUp(p.getAppState());
     p.prepareToPlay(rate, blockSize);
     Run run;
     run.latency = p.getLatencySamples();
@@ -61,7 +72,7 @@ Run play(const std::vector<Segment>& segments)
         {
             for (int i = 0; i < blockSize; ++i)
                 for (int ch = 0; ch < 2; ++ch)
-                    block.setSample(ch, i, segment.input == Input::sine ? sine(t + i) : 0.0f);
+                    block.setSample(ch, i, inputSample(segment.input, t + i));
             run.input.insert(run.input.end(), block.getReadPointer(0), block.getReadPointer(0) + blockSize);
             if (segment.bypassed)
                 p.processBlockBypassed(block, midi);
@@ -105,37 +116,68 @@ TEST(Bypass, SwitchesPlayNeitherOldInputNorOldState)
     }
 }
 
+// At defaults processed and dry are nearly equal, so a too short crossfade hides there; with the
+// processing well away from dry the switch's largest step must stay near the steady signal's.
 TEST(Bypass, EverySwitchIsSmoothAndBypassedAudioIsTheDelayedInput)
 {
-    const std::vector<Segment> toggling{{false, Input::sine, 30}, {true, Input::sine, 30},
-                                        {false, Input::sine, 30}, {true, Input::sine, 30},
-                                        {false, Input::sine, 30}, {true, Input::sine, 2}};
-    const auto run = play(toggling);
-    const auto uninterrupted = play({{false, Input::sine, 152}});
-    const int latency = run.latency;
-    ASSERT_EQ(uninterrupted.latency, latency);
-
-    // Past the output level's fade-in over the first block, no step is steeper than the sine's own.
-    long steepestAt = 0;
-    float steepest = 0.0f;
-    for (long t = blockSize; t < long(run.output.size()); ++t)
-        if (std::abs(run.output[size_t(t)] - run.output[size_t(t - 1)]) > steepest)
-        {
-            steepest = std::abs(run.output[size_t(t)] - run.output[size_t(t - 1)]);
-            steepestAt = t;
-        }
-    EXPECT_LT(steepest, 0.07f) << "a click at sample " << steepestAt;
-
-    for (size_t s = 1; s + 1 < toggling.size(); ++s)
+    const struct
     {
-        SCOPED_TRACE("segment " + std::to_string(s));
-        const long settled = run.segmentStarts[s] + 4800, end = run.segmentStarts[s + 1];
-        for (long t = settled; t < end; ++t)
-            if (toggling[s].bypassed)
-                ASSERT_EQ(run.output[size_t(t)], run.input[size_t(t - latency)]) << "sample " << t;
-            else
-                // Back from bypass the steps start afresh and soon sound as if never interrupted.
-                ASSERT_NEAR(run.output[size_t(t)], uninterrupted.output[size_t(t)], 1e-3f) << "sample " << t;
+        const char* name;
+        Input input;
+        std::function<void(AppState&)> setUp;
+    } settings[] = {
+        {"defaults", Input::sine, {}},
+        {"processing far from dry: a low sine some 50 dB down", Input::lowSine,
+         [](AppState& state)
+         {
+             setParameter(state, "compressorThreshold", -40.0f);
+             setParameter(state, "compressorOutputGain", -20.0f);
+             setParameter(state, "outputLevel", -6.0f);
+         }},
+    };
+    for (const auto& setting : settings)
+    {
+        SCOPED_TRACE(setting.name);
+        const auto in = setting.input;
+        const std::vector<Segment> toggling{{false, in, 30}, {true, in, 30},  {false, in, 30},
+                                            {true, in, 30},  {false, in, 30}, {true, in, 2}};
+        const auto run = play(toggling, setting.setUp);
+        const auto uninterrupted = play({{false, in, 152}}, setting.setUp);
+        const int latency = run.latency;
+        ASSERT_EQ(uninterrupted.latency, latency);
+
+        // Once the steps have settled (the first switch comes at block 30), no step is steeper than
+        // the steeper of the dry and the steady processed signal, but for a little.
+        const auto steepestStep = [](const std::vector<float>& samples, long from, long to, long& at)
+        {
+            float steepest = 0.0f;
+            for (long t = from; t < to; ++t)
+                if (std::abs(samples[size_t(t)] - samples[size_t(t - 1)]) > steepest)
+                {
+                    steepest = std::abs(samples[size_t(t)] - samples[size_t(t - 1)]);
+                    at = t;
+                }
+            return steepest;
+        };
+        long steadyAt = 0, steepestAt = 0;
+        const float steady = juce::jmax(
+            steepestStep(uninterrupted.input, 10 * blockSize, long(uninterrupted.input.size()), steadyAt),
+            steepestStep(uninterrupted.output, 10 * blockSize, long(uninterrupted.output.size()), steadyAt));
+        const float steepest = steepestStep(run.output, 10 * blockSize, long(run.output.size()), steepestAt);
+        EXPECT_LT(steepest, 1.1f * steady) << "a click at sample " << steepestAt;
+
+        for (size_t s = 1; s + 1 < toggling.size(); ++s)
+        {
+            SCOPED_TRACE("segment " + std::to_string(s));
+            const long settled = run.segmentStarts[s] + 4800, end = run.segmentStarts[s + 1];
+            for (long t = settled; t < end; ++t)
+                if (toggling[s].bypassed)
+                    ASSERT_EQ(run.output[size_t(t)], run.input[size_t(t - latency)]) << "sample " << t;
+                else
+                    // Back from bypass the steps start afresh and soon sound as if never interrupted.
+                    ASSERT_NEAR(run.output[size_t(t)], uninterrupted.output[size_t(t)], 1e-3f)
+                        << "sample " << t;
+        }
     }
 }
 
