@@ -17,6 +17,7 @@ struct Scenario
     int channels = 2;
     int longestBlock = 512;    // above the prepared maximum, the host breaks its promise
     bool toggleBypass = false; // bypassed in every other round only
+    int sentChannels = 0;      // more than prepared: the extra ones pass untouched; 0 for as prepared
 };
 
 // Every switch on and every continuous parameter somewhere new, so that each step glides, fades,
@@ -61,6 +62,8 @@ TEST(RealtimeAllocation, AudioThreadNeverAllocates)
         {"64 channels, parameters moving", true, false, false, true, 64},
         {"64 channels, changing block lengths", true, false, true, false, 64, 1800},
         {"64 channels, bypassed", true, true, true, false, 64},
+        {"blocks wider than prepared", true, false, true, true, 2, 1800, false, 6},
+        {"bypassed, blocks wider than prepared", true, true, true, false, 1, 512, true, 3},
     };
     const int maxBlock = 512;
     for (const auto& s : scenarios)
@@ -75,7 +78,8 @@ TEST(RealtimeAllocation, AudioThreadNeverAllocates)
         if (s.prepare)
             p.prepareToPlay(48000.0, maxBlock);
 
-        juce::AudioBuffer<float> buffer(s.channels, s.longestBlock);
+        const int sent = s.sentChannels > 0 ? s.sentChannels : s.channels;
+        juce::AudioBuffer<float> buffer(sent, s.longestBlock);
         juce::MidiBuffer midi;
         juce::Random random(7);
         size_t allocations = 0;
@@ -83,13 +87,13 @@ TEST(RealtimeAllocation, AudioThreadNeverAllocates)
         {
             if (s.moveParameters)
                 moveEverything(p, round);
-            for (int ch = 0; ch < s.channels; ++ch)
+            for (int ch = 0; ch < sent; ++ch)
                 for (int i = 0; i < s.longestBlock; ++i)
                     buffer.setSample(ch, i,
                                      0.8f * std::sin(0.07f * static_cast<float>(i * (ch % 3 + 1) + round)));
 
             const int length = s.varyBlockLengths ? 1 + random.nextInt(s.longestBlock) : maxBlock;
-            juce::AudioBuffer<float> block(buffer.getArrayOfWritePointers(), s.channels, 0, length);
+            juce::AudioBuffer<float> block(buffer.getArrayOfWritePointers(), sent, 0, length);
             // The first rounds settle lazily built state of the framework; after them nothing may allocate.
             const bool counted = round >= 4;
             AllocationCounter counter;
