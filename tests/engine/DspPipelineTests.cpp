@@ -84,15 +84,34 @@ TEST_F(PipelineFixture, BeforeAnyPrepareAudioIsUntouched)
     expectAudioUntouched(pipeline, 300);
 }
 
-TEST_F(PipelineFixture, EmptyBlockSendsTheLevelMonitorsToRest)
+// Where nothing is processed nothing is measured or reduced: every meter goes to rest.
+TEST(DspPipeline, NothingProcessedSendsEveryMeterToRest)
 {
-    pipeline.prepare(48000.0, 256, 2);
-    state.inputLevelMonitor->setTargetValue(0.5f);
-    state.outputLevelMonitor->setTargetValue(0.5f);
-    juce::AudioBuffer<float> empty(2, 0);
-    pipeline.process(empty);
-    EXPECT_EQ(state.inputLevelMonitor->getTargetValue(), 0.0f);
-    EXPECT_EQ(state.outputLevelMonitor->getTargetValue(), 0.0f);
+    const struct
+    {
+        const char* name;
+        double rate; // 0: never prepared
+        int samples;
+    } cases[] = {
+        {"an empty block", 48000.0, 0}, {"a refused stream", 8000.0, 256}, {"never prepared", 0.0, 256}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Processor owner;
+        auto& state = owner.getAppState();
+        DspPipeline pipeline(state, [](int) {});
+        if (c.rate > 0.0)
+            pipeline.prepare(c.rate, 256, 2);
+        ValueARMonitor<float>* const monitors[] = {state.inputLevelMonitor.get(),
+                                                   state.outputLevelMonitor.get(),
+                                                   state.compressorMonitor.get(), state.deEsserMonitor.get()};
+        for (auto* monitor : monitors)
+            monitor->setTargetValue(0.5f);
+        auto block = noise(2, c.samples);
+        pipeline.process(block);
+        for (auto* monitor : monitors)
+            EXPECT_EQ(monitor->getTargetValue(), monitor->getRestValue());
+    }
 }
 
 TEST_F(PipelineFixture, ProcessedBlocksSetBothLevelMonitors)
