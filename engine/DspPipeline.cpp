@@ -116,8 +116,7 @@ void DspPipeline::process(juce::AudioBuffer<float>& buffer)
     juce::ScopedNoDenormals noDenormals;
     if (!isPrepared || buffer.getNumSamples() == 0)
     {
-        appState.inputLevelMonitor->returnToRest();
-        appState.outputLevelMonitor->returnToRest();
+        sendMetersToRest();
         return;
     }
 
@@ -154,8 +153,16 @@ void DspPipeline::processBypassed(juce::AudioBuffer<float>& buffer)
         wetMix.setTargetValue(0.0f);
         forEachSlice(buffer, [this](juce::AudioBuffer<float>& block) { processSlice(block, true); });
     }
+    // Also over what the steps published during the crossfade: while bypassed nothing is reduced.
+    sendMetersToRest();
+}
+
+void DspPipeline::sendMetersToRest()
+{
     appState.inputLevelMonitor->returnToRest();
     appState.outputLevelMonitor->returnToRest();
+    appState.compressorMonitor->returnToRest();
+    appState.deEsserMonitor->returnToRest();
 }
 
 template <typename ProcessSlice>
@@ -254,7 +261,7 @@ void DspPipeline::delayDrySignal(const juce::AudioBuffer<float>& block)
 
 void DspPipeline::runChain(juce::AudioBuffer<float>& block)
 {
-    const int order = orderFromRawValue(dspOrderSelector->load());
+    const int order = orderFromRawValue(dspOrderSelector.load());
     if (playingOrder < 0)
         playingOrder = order;
     else if (incomingOrder < 0 && order != playingOrder)

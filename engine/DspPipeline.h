@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/steps/AudioProcessingStep.h"
+#include "engine/steps/StepConventions.h"
 
 #include <array>
 #include <atomic>
@@ -91,6 +92,8 @@ private:
     void startOrderSwitch(int order);
     void crossfadeToIncoming(juce::AudioBuffer<float>& block);
     void resetSteps();
+    // Every meter falls to rest with its own release: nothing is measured or reduced.
+    void sendMetersToRest();
     void updateLatency();
 
     AppState& appState;
@@ -123,7 +126,7 @@ private:
     int drySamplesToHold = 0;
     bool stepsStopped = false;
     bool awaitingFirstBlock = true;
-    const std::atomic<float>* dspOrderSelector = nullptr;
+    StepConventions::FiniteParameter dspOrderSelector;
     int deEsserLatency = 0;
     int saturationLatency = 0;
     int lastReportedLatency = -1;

@@ -1,5 +1,6 @@
 #include "engine/ParameterLayout.h"
 
+#include "engine/FiniteChoiceParameter.h"
 #include "engine/ParameterIds.h"
 
 namespace
@@ -27,7 +28,7 @@ void addChoice(juce::AudioProcessorValueTreeState::ParameterLayout& layout, cons
                const juce::StringArray& choices, int defaultIndex)
 {
     layout.add(
-        std::make_unique<juce::AudioParameterChoice>(juce::ParameterID{id, 1}, name, choices, defaultIndex));
+        std::make_unique<FiniteChoiceParameter>(juce::ParameterID{id, 1}, name, choices, defaultIndex));
 }
 
 void addBool(juce::AudioProcessorValueTreeState::ParameterLayout& layout, const char* id, const char* name)

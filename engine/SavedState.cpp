@@ -100,8 +100,9 @@ bool textIsSafeToParse(std::string_view text)
 }
 
 // The XML of a state blob, found as JUCE's getXmlFromBinary finds it (magic number, then a length
-// field, reading no further than the data goes), but ending at the first NUL, where JUCE's parser
-// stops anyway; its UTF-8 check would stop there too and miss broken text behind it.
+// field), but ending at the first NUL, where JUCE's parser stops anyway; its UTF-8 check would stop
+// there too and miss broken text behind it. A length field beyond the data marks a truncated blob:
+// JUCE's writer counts only the text, so the text was cut short, and it is refused.
 std::unique_ptr<juce::XmlElement> parseStateXml(const void* data, int sizeInBytes)
 {
     constexpr juce::uint32 xmlMagicNumber = 0x21324356;
@@ -109,9 +110,9 @@ std::unique_ptr<juce::XmlElement> parseStateXml(const void* data, int sizeInByte
         return nullptr;
     const auto* bytes = static_cast<const char*>(data);
     const auto length = static_cast<int>(juce::ByteOrder::littleEndianInt(bytes + 4));
-    if (length <= 0)
+    if (length <= 0 || length > sizeInBytes - 8)
         return nullptr;
-    std::string_view text(bytes + 8, static_cast<size_t>(juce::jmin(sizeInBytes - 8, length)));
+    std::string_view text(bytes + 8, static_cast<size_t>(length));
     text = text.substr(0, text.find('\0'));
     // Text saved by an editor or another tool may start with a byte-order mark, which JUCE's parser
     // would take for text; the white space that may follow it the parser skips itself.

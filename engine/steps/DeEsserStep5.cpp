@@ -74,7 +74,7 @@ void DeEsserStep5::processFixedBlock(juce::AudioBuffer<float>& block)
     const float level = detector.process(block, leftHz, rightHz);
 
     DeEsserGainComputer::Result result{};
-    if (StepConventions::isOn(isolateDeEssed))
+    if (StepConventions::isOn(isolateDeEssed.load()))
     {
         dryCopy.makeCopyOf(block, true);
         result = gainComputer.process(block, level, amount);

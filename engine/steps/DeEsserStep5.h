@@ -39,7 +39,7 @@ private:
     StepConventions::FiniteParameter deEsserReduction;
     StepConventions::FiniteParameter deEsserLeftCrossover;
     StepConventions::FiniteParameter deEsserRightCrossover;
-    const std::atomic<float>* isolateDeEssed;
+    StepConventions::FiniteParameter isolateDeEssed;
     Smoother leftCrossoverSmoother;
     Smoother rightCrossoverSmoother;
     Smoother reductionSmoother;

@@ -217,7 +217,7 @@ LowCutFilterStep::StageValues LowCutFilterStep::getStageResonances() const
 void LowCutFilterStep::updateSmootherTargets()
 {
     frequencySmoother.setTargetValue(lowCutFrequency.load());
-    slopeSmoother.setTargetValue(slopeFromRawValue(lowCutSlope->load()));
+    slopeSmoother.setTargetValue(slopeFromRawValue(lowCutSlope.load()));
 }
 
 void LowCutFilterStep::updateStages(Stages& stagesToUpdate, float cutoff, float base, float slope)

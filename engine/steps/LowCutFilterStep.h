@@ -78,7 +78,7 @@ private:
     std::vector<PairState> pairs;
     StepConventions::FiniteParameter lowCutFrequency;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> frequencySmoother{1.0f};
-    const std::atomic<float>* lowCutSlope;
+    StepConventions::FiniteParameter lowCutSlope;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> slopeSmoother;
     StageValues stageWeights{};
     double sampleRate = 0.0;

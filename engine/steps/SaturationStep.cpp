@@ -13,9 +13,9 @@ SaturationStep::SaturationStep(juce::AudioProcessorValueTreeState& parameters,
 {
 }
 
-float SaturationStep::amountTarget() const
+float SaturationStep::amountTarget()
 {
-    return StepConventions::isOn(analogEnabled) ? amountWhenEnabled : 0.0f;
+    return StepConventions::isOn(analogEnabled.load()) ? amountWhenEnabled : 0.0f;
 }
 
 float SaturationStep::saturate(float x, float b) const

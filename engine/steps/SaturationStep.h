@@ -3,6 +3,7 @@
 #include "engine/steps/AudioProcessingStep.h"
 #include "engine/steps/Biquad.h"
 #include "engine/steps/Oversampler.h"
+#include "engine/steps/StepConventions.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -46,12 +47,12 @@ public:
     static constexpr float highToneGain = 0.66f;
 
 private:
-    float amountTarget() const;
+    float amountTarget();
     SimdLanes::Lanes fastCurve(SimdLanes::Lanes samples, SimdLanes::Lanes amounts) const;
     // The shelves on frames start to start + length - 1, skipped while the amount is 0.
     void runToneShelves(juce::AudioBuffer<float>& buffer, int start, int length, float amountNow);
 
-    const std::atomic<float>* analogEnabled;
+    StepConventions::FiniteParameter analogEnabled;
     const float inputGain = 0.0f;
     const float driveGain = 1.0f;
     const float tanhNormalisation = 0.4f;

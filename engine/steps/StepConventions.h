@@ -14,9 +14,12 @@ struct StepConventions
     static constexpr int subBlockSize = 32;
     static constexpr float smoothingSeconds = 0.05f;
 
-    // A float parameter as a step reads it. JUCE's VST3 wrapper passes a host's NaN straight into the
-    // raw value, which would silence a gain or stop a filter for as long as it lasts; the step goes on
-    // with the last finite value instead, the parameter's default until it has read another.
+    // Every raw parameter value the engine reads, float, switch or choice, goes through this: a host
+    // value that is not finite changes no setting. JUCE's VST3 wrapper passes a host's NaN straight
+    // into a float's or a switch's raw value, which would silence a gain, stop a filter or flip a
+    // switch for as long as it lasts; the reader goes on with the last finite value instead, the
+    // parameter's default until it has read another. (A choice's NaN is kept out by its parameter,
+    // see ParameterLayout: JUCE would round it to index 0 before any reader sees it.)
     class FiniteParameter
     {
     public:
@@ -37,9 +40,8 @@ struct StepConventions
         float last;
     };
 
-    // A switch is on from 0.5; a NaN counts as off.
+    // A switch is on from 0.5.
     static bool isOn(float rawValue) { return rawValue >= 0.5f; }
-    static bool isOn(const std::atomic<float>* raw) { return isOn(raw->load()); }
 
     // A choice index is the value truncated toward zero; a NaN or a value beyond int gives 0.
     static int choiceIndex(float rawValue)

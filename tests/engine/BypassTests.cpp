@@ -1,10 +1,15 @@
 #include "engine/DspPipeline.h"
 #include "engine/Processor.h"
 
+#include "support/SetParameter.h"
+#include "support/TestSignals.h"
+#include "support/VoicePreset.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -16,6 +21,7 @@ constexpr int blockSize = 512;
 enum class Input
 {
     sine,
+    lowSine,
     silence
 };
 
@@ -26,11 +32,18 @@ struct Segment
     int blocks;
 };
 
-// A 1 kHz sine at 0.5: it moves by at most 0.065 from one sample to the next.
-float sine(long t)
+// A sine at 0.5; at 1 kHz it moves by at most 0.065 from one sample to the next.
+float sine(long t, double frequency = 1000.0)
 {
-    return 0.5f * static_cast<float>(
-                      std::sin(juce::MathConstants<double>::twoPi * 1000.0 * static_cast<double>(t) / rate));
+    return 0.5f * static_cast<float>(std::sin(juce::MathConstants<double>::twoPi * frequency *
+                                              static_cast<double>(t) / rate));
+}
+
+float inputSample(Input input, long t)
+{
+    // At 110 Hz the sine moves by at most 0.0072 a sample, and the switches land near its peaks: a
+    // crossfade's own slope stands out.
+    return input == Input::sine ? sine(t) : input == Input::lowSine ? sine(t, 110.0) : 0.0f;
 }
 
 struct Run
@@ -41,9 +54,11 @@ struct Run
 };
 
 // Plays the segments through a freshly prepared processor in blocks of the prepared size.
-Run play(const std::vector<Segment>& segments)
+Run play(const std::vector<Segment>& segments, const std::function<void(AppState&)>& setUp = {})
 {
     Processor p;
+    if (setUp)
+        setUp(p.getAppState());
     p.prepareToPlay(rate, blockSize);
     Run run;
     run.latency = p.getLatencySamples();
@@ -57,7 +72,7 @@ Run play(const std::vector<Segment>& segments)
         {
             for (int i = 0; i < blockSize; ++i)
                 for (int ch = 0; ch < 2; ++ch)
-                    block.setSample(ch, i, segment.input == Input::sine ? sine(t + i) : 0.0f);
+                    block.setSample(ch, i, inputSample(segment.input, t + i));
             run.input.insert(run.input.end(), block.getReadPointer(0), block.getReadPointer(0) + blockSize);
             if (segment.bypassed)
                 p.processBlockBypassed(block, midi);
@@ -101,37 +116,68 @@ TEST(Bypass, SwitchesPlayNeitherOldInputNorOldState)
     }
 }
 
+// At defaults processed and dry are nearly equal, so a too short crossfade hides there; with the
+// processing well away from dry the switch's largest step must stay near the steady signal's.
 TEST(Bypass, EverySwitchIsSmoothAndBypassedAudioIsTheDelayedInput)
 {
-    const std::vector<Segment> toggling{{false, Input::sine, 30}, {true, Input::sine, 30},
-                                        {false, Input::sine, 30}, {true, Input::sine, 30},
-                                        {false, Input::sine, 30}, {true, Input::sine, 2}};
-    const auto run = play(toggling);
-    const auto uninterrupted = play({{false, Input::sine, 152}});
-    const int latency = run.latency;
-    ASSERT_EQ(uninterrupted.latency, latency);
-
-    // Past the output level's fade-in over the first block, no step is steeper than the sine's own.
-    long steepestAt = 0;
-    float steepest = 0.0f;
-    for (long t = blockSize; t < long(run.output.size()); ++t)
-        if (std::abs(run.output[size_t(t)] - run.output[size_t(t - 1)]) > steepest)
-        {
-            steepest = std::abs(run.output[size_t(t)] - run.output[size_t(t - 1)]);
-            steepestAt = t;
-        }
-    EXPECT_LT(steepest, 0.07f) << "a click at sample " << steepestAt;
-
-    for (size_t s = 1; s + 1 < toggling.size(); ++s)
+    const struct
     {
-        SCOPED_TRACE("segment " + std::to_string(s));
-        const long settled = run.segmentStarts[s] + 4800, end = run.segmentStarts[s + 1];
-        for (long t = settled; t < end; ++t)
-            if (toggling[s].bypassed)
-                ASSERT_EQ(run.output[size_t(t)], run.input[size_t(t - latency)]) << "sample " << t;
-            else
-                // Back from bypass the steps start afresh and soon sound as if never interrupted.
-                ASSERT_NEAR(run.output[size_t(t)], uninterrupted.output[size_t(t)], 1e-3f) << "sample " << t;
+        const char* name;
+        Input input;
+        std::function<void(AppState&)> setUp;
+    } settings[] = {
+        {"defaults", Input::sine, {}},
+        {"processing far from dry: a low sine some 50 dB down", Input::lowSine,
+         [](AppState& state)
+         {
+             setParameter(state, "compressorThreshold", -40.0f);
+             setParameter(state, "compressorOutputGain", -20.0f);
+             setParameter(state, "outputLevel", -6.0f);
+         }},
+    };
+    for (const auto& setting : settings)
+    {
+        SCOPED_TRACE(setting.name);
+        const auto in = setting.input;
+        const std::vector<Segment> toggling{{false, in, 30}, {true, in, 30},  {false, in, 30},
+                                            {true, in, 30},  {false, in, 30}, {true, in, 2}};
+        const auto run = play(toggling, setting.setUp);
+        const auto uninterrupted = play({{false, in, 152}}, setting.setUp);
+        const int latency = run.latency;
+        ASSERT_EQ(uninterrupted.latency, latency);
+
+        // Once the steps have settled (the first switch comes at block 30), no step is steeper than
+        // the steeper of the dry and the steady processed signal, but for a little.
+        const auto steepestStep = [](const std::vector<float>& samples, long from, long to, long& at)
+        {
+            float steepest = 0.0f;
+            for (long t = from; t < to; ++t)
+                if (std::abs(samples[size_t(t)] - samples[size_t(t - 1)]) > steepest)
+                {
+                    steepest = std::abs(samples[size_t(t)] - samples[size_t(t - 1)]);
+                    at = t;
+                }
+            return steepest;
+        };
+        long steadyAt = 0, steepestAt = 0;
+        const float steady = juce::jmax(
+            steepestStep(uninterrupted.input, 10 * blockSize, long(uninterrupted.input.size()), steadyAt),
+            steepestStep(uninterrupted.output, 10 * blockSize, long(uninterrupted.output.size()), steadyAt));
+        const float steepest = steepestStep(run.output, 10 * blockSize, long(run.output.size()), steepestAt);
+        EXPECT_LT(steepest, 1.1f * steady) << "a click at sample " << steepestAt;
+
+        for (size_t s = 1; s + 1 < toggling.size(); ++s)
+        {
+            SCOPED_TRACE("segment " + std::to_string(s));
+            const long settled = run.segmentStarts[s] + 4800, end = run.segmentStarts[s + 1];
+            for (long t = settled; t < end; ++t)
+                if (toggling[s].bypassed)
+                    ASSERT_EQ(run.output[size_t(t)], run.input[size_t(t - latency)]) << "sample " << t;
+                else
+                    // Back from bypass the steps start afresh and soon sound as if never interrupted.
+                    ASSERT_NEAR(run.output[size_t(t)], uninterrupted.output[size_t(t)], 1e-3f)
+                        << "sample " << t;
+        }
     }
 }
 
@@ -162,4 +208,68 @@ TEST(Bypass, DelayGivesBackEverySampleExactlyAsItCame)
     for (size_t t = size_t(latency); t < output.size(); ++t)
         ASSERT_EQ(std::memcmp(&output[t], &input[t - size_t(latency)], sizeof(float)), 0)
             << "sample " << t << ": " << output[t] << " for " << input[t - size_t(latency)];
+}
+
+// While bypassed nothing is reduced: the reduction meters fall to rest with their own release, as
+// the level meters do, and show reduction again once processing resumes.
+TEST(Bypass, ReductionMetersRestWhileBypassedAndResumeAfter)
+{
+    Processor p;
+    auto& state = p.getAppState();
+    setVoicePreset(state, false);
+    setParameter(state, "compressorThreshold", -30.0f);
+    setParameter(state, "deEsserReduction", 0.28f);
+    p.prepareToPlay(rate, blockSize);
+    juce::AudioBuffer<float> block(2, blockSize);
+    juce::MidiBuffer midi;
+    juce::int64 t = 0;
+    const auto play = [&](bool bypassed, int blocks)
+    {
+        for (int b = 0; b < blocks; ++b, t += blockSize)
+        {
+            // A loud voice under a strong hiss, for the de-esser.
+            TestSignals::fillVoiceLike(block, rate, t, 0.3f);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    block.getWritePointer(ch)[i] +=
+                        0.5f * static_cast<float>(std::sin(juce::MathConstants<double>::twoPi * 10000.0 *
+                                                           static_cast<double>(t + i) / rate));
+            if (bypassed)
+                p.processBlockBypassed(block, midi);
+            else
+                p.processBlock(block, midi);
+        }
+    };
+    auto& compressor = *state.compressorMonitor;
+    auto& deEsser = *state.deEsserMonitor;
+    const auto reducing = [&]
+    { return compressor.getTargetValue() < 0.9f && deEsser.getTargetValue() > 0.1f; };
+
+    play(false, 100);
+    ASSERT_TRUE(reducing()) << compressor.getTargetValue() << ", " << deEsser.getTargetValue();
+    // The meters show the reduction they were given. The monitors take the real clock from the
+    // audio thread; the test's readings run ahead of it, so that the blocks move nothing meanwhile.
+    const auto showAt = [&](double nowMs)
+    {
+        compressor.update(nowMs);
+        deEsser.update(nowMs);
+    };
+    showAt(juce::Time::getMillisecondCounterHiRes() + 5000.0);
+    const float compressorShown = compressor.getCurrentValue(), deEsserShown = deEsser.getCurrentValue();
+
+    play(true, 188); // two seconds
+    EXPECT_EQ(compressor.getTargetValue(), compressor.getRestValue());
+    EXPECT_EQ(deEsser.getTargetValue(), deEsser.getRestValue());
+    // Each falls with its own release: part of the way after a tenth of a second, at rest after two.
+    const double bypassedAt = juce::Time::getMillisecondCounterHiRes();
+    showAt(bypassedAt + 100.0);
+    EXPECT_GT(compressor.getCurrentValue(), compressorShown);
+    EXPECT_LT(compressor.getCurrentValue(), 0.9f * compressor.getRestValue());
+    EXPECT_LT(deEsser.getCurrentValue(), deEsserShown);
+    EXPECT_GT(deEsser.getCurrentValue(), 0.1f);
+    showAt(bypassedAt + 2000.0);
+    EXPECT_NEAR(compressor.getCurrentValue(), compressor.getRestValue(), 0.005f);
+    EXPECT_NEAR(deEsser.getCurrentValue(), deEsser.getRestValue(), 0.005f);
+    play(false, 100);
+    EXPECT_TRUE(reducing()) << compressor.getTargetValue() << ", " << deEsser.getTargetValue();
 }

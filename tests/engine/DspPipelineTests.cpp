@@ -84,15 +84,34 @@ TEST_F(PipelineFixture, BeforeAnyPrepareAudioIsUntouched)
     expectAudioUntouched(pipeline, 300);
 }
 
-TEST_F(PipelineFixture, EmptyBlockSendsTheLevelMonitorsToRest)
+// Where nothing is processed nothing is measured or reduced: every meter goes to rest.
+TEST(DspPipeline, NothingProcessedSendsEveryMeterToRest)
 {
-    pipeline.prepare(48000.0, 256, 2);
-    state.inputLevelMonitor->setTargetValue(0.5f);
-    state.outputLevelMonitor->setTargetValue(0.5f);
-    juce::AudioBuffer<float> empty(2, 0);
-    pipeline.process(empty);
-    EXPECT_EQ(state.inputLevelMonitor->getTargetValue(), 0.0f);
-    EXPECT_EQ(state.outputLevelMonitor->getTargetValue(), 0.0f);
+    const struct
+    {
+        const char* name;
+        double rate; // 0: never prepared
+        int samples;
+    } cases[] = {
+        {"an empty block", 48000.0, 0}, {"a refused stream", 8000.0, 256}, {"never prepared", 0.0, 256}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Processor owner;
+        auto& state = owner.getAppState();
+        DspPipeline pipeline(state, [](int) {});
+        if (c.rate > 0.0)
+            pipeline.prepare(c.rate, 256, 2);
+        ValueARMonitor<float>* const monitors[] = {state.inputLevelMonitor.get(),
+                                                   state.outputLevelMonitor.get(),
+                                                   state.compressorMonitor.get(), state.deEsserMonitor.get()};
+        for (auto* monitor : monitors)
+            monitor->setTargetValue(0.5f);
+        auto block = noise(2, c.samples);
+        pipeline.process(block);
+        for (auto* monitor : monitors)
+            EXPECT_EQ(monitor->getTargetValue(), monitor->getRestValue());
+    }
 }
 
 TEST_F(PipelineFixture, ProcessedBlocksSetBothLevelMonitors)
@@ -259,4 +278,77 @@ TEST(DspPipelineOrder, CompressorSeesTheEqOnlyWhenTheEqComesFirst)
         EXPECT_NEAR(levels[order], (order == 0 || order == 1 || order == 3) ? eqAfter : eqBefore, 0.05)
             << order;
     EXPECT_NEAR(eqAfter - eqBefore, 4.0, 1.0);
+}
+
+// The steps hold only what the last prepare announced: in a block with more channels the extra ones
+// pass untouched, processed or bypassed, and the prepared ones come out as from a block of the
+// prepared width. Through the pipeline and through the processor, as hosts send them.
+TEST(DspPipeline, ChannelsBeyondThePreparedOnesPassUntouched)
+{
+    constexpr double rate = 48000.0;
+    constexpr int maximumBlock = 512;
+    const struct
+    {
+        int prepared, sent, length;
+        bool throughProcessor;
+    } cases[] = {
+        {1, 4, 256, false}, {2, 8, 512, false}, {2, 3, 700, false}, // longer than prepared
+        {1, 2, 256, true},  {2, 8, 333, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message()
+                     << "prepared " << c.prepared << ", sent " << c.sent << " x " << c.length
+                     << (c.throughProcessor ? ", through the processor" : ""));
+        Processor referenceOwner, wideOwner;
+        for (auto* owner : {&referenceOwner, &wideOwner})
+        {
+            setParameter(owner->getAppState(), "bellGain", 4.0f);
+            setParameter(owner->getAppState(), "compressorThreshold", -20.0f);
+        }
+        DspPipeline reference(referenceOwner.getAppState(), [](int) {});
+        DspPipeline wide(wideOwner.getAppState(), [](int) {});
+        if (c.throughProcessor)
+            for (auto* owner : {&referenceOwner, &wideOwner})
+            {
+                const auto set =
+                    c.prepared == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+                juce::AudioProcessor::BusesLayout layout;
+                layout.inputBuses.add(set);
+                layout.outputBuses.add(set);
+                ASSERT_TRUE(owner->setBusesLayout(layout));
+                owner->prepareToPlay(rate, maximumBlock);
+            }
+        else
+            for (auto* pipeline : {&reference, &wide})
+                pipeline->prepare(rate, maximumBlock, c.prepared);
+
+        juce::MidiBuffer midi;
+        const auto run =
+            [&](Processor& owner, DspPipeline& pipeline, juce::AudioBuffer<float>& block, bool bypassed)
+        {
+            if (c.throughProcessor)
+                bypassed ? owner.processBlockBypassed(block, midi) : owner.processBlock(block, midi);
+            else
+                bypassed ? pipeline.processBypassed(block) : pipeline.process(block);
+        };
+        for (int b = 0; b < 12; ++b)
+        {
+            SCOPED_TRACE("block " + std::to_string(b));
+            const bool bypassed = b >= 5 && b < 8;
+            const auto input = noise(c.sent, c.length, b + 1);
+            auto wideBlock = input;
+            juce::AudioBuffer<float> narrowBlock(c.prepared, c.length);
+            for (int ch = 0; ch < c.prepared; ++ch)
+                narrowBlock.copyFrom(ch, 0, input, ch, 0, c.length);
+            run(referenceOwner, reference, narrowBlock, bypassed);
+            run(wideOwner, wide, wideBlock, bypassed);
+            for (int ch = 0; ch < c.sent; ++ch)
+                for (int i = 0; i < c.length; ++i)
+                    ASSERT_TRUE(TestSignals::sameBits(wideBlock.getSample(ch, i),
+                                                      ch < c.prepared ? narrowBlock.getSample(ch, i)
+                                                                      : input.getSample(ch, i)))
+                        << "channel " << ch << " sample " << i;
+        }
+    }
 }

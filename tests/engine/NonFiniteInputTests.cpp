@@ -181,19 +181,19 @@ size_t firstDifference(const std::vector<float>& a, const std::vector<float>& b)
 }
 } // namespace
 
-// A host that sends a NaN for a float parameter must not silence or otherwise change the sound while
-// the NaN lasts: the steps go on with the last finite value, and from the parameter's default when a
-// NaN comes before anything else. (A choice turns a NaN into index 0 inside JUCE, and a switch reads
-// a NaN as off: neither reaches the steps as a NaN.)
+// A host that sends a NaN for any parameter must not change the sound while the NaN lasts: the
+// engine goes on with the last finite value, and from the parameter's default when a NaN comes before
+// anything else. Switches both ways: a NaN must count neither as on nor as off.
 TEST(NonFiniteInput, NanParameterValueKeepsTheLastFiniteOne)
 {
     namespace id = ParameterIds;
     const struct
     {
         const char* id;
-        float value; // away from the default, in the parameter's own unit
+        float value; // in the parameter's own unit
     } rows[] = {
         {id::lowCutFrequency, 180.0f},
+        {id::lowCutSlope, 2.0f},
         {id::bellFrequency, 3000.0f},
         {id::bellGain, 5.0f},
         {id::bellQ, 2.5f},
@@ -201,21 +201,36 @@ TEST(NonFiniteInput, NanParameterValueKeepsTheLastFiniteOne)
         {id::highShelfGain, -5.0f},
         {id::compressorThreshold, -30.0f},
         {id::compressorOutputGain, 6.0f},
+        {id::isolateDeEssed, 0.0f},
+        {id::isolateDeEssed, 1.0f},
         {id::deEsserLeftCrossover, 6000.0f},
         {id::deEsserRightCrossover, 12000.0f},
         {id::deEsserReduction, 0.25f},
+        {id::dspOrderSelector, 2.0f},
+        {id::analogEnabled, 0.0f},
+        {id::analogEnabled, 1.0f},
         {id::outputLevel, -4.0f},
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     constexpr int blocks = 60, nanFrom = 10, nanUntil = 40;
     for (const auto& row : rows)
     {
-        SCOPED_TRACE(row.id);
+        // The order of the steps shows in the output only where they are not neutral: the compressor
+        // works in every run, unless the row is its threshold.
+        const auto compressing = [&row](Processor& p)
+        {
+            if (row.id != id::compressorThreshold)
+                setParameter(p.getAppState(), id::compressorThreshold, -20.0f);
+        };
+        SCOPED_TRACE(juce::String(row.id) + " at " + juce::String(row.value));
         {
             SCOPED_TRACE("NaN for a while");
             Processor steady, hit;
             for (auto* p : {&steady, &hit})
+            {
+                compressing(*p);
                 setParameter(p->getAppState(), row.id, row.value);
+            }
             const float normalised = hit.getAppState().parameters.getParameter(row.id)->getValue();
             const auto expected = renderLeft(steady, blocks, [](int) {});
             const auto actual =
@@ -230,8 +245,15 @@ TEST(NonFiniteInput, NanParameterValueKeepsTheLastFiniteOne)
         {
             SCOPED_TRACE("NaN before the first prepare");
             Processor steady, hit;
+            compressing(steady);
+            compressing(hit);
             setNormalised(hit.getAppState(), row.id, nan);
-            ASSERT_TRUE(std::isnan(hit.getAppState().parameters.getRawParameterValue(row.id)->load()));
+            // A choice keeps its index on a NaN, so only floats and switches see one in their raw value.
+            const auto* parameter = hit.getAppState().parameters.getParameter(row.id);
+            if (dynamic_cast<const juce::AudioParameterChoice*>(parameter) == nullptr)
+                ASSERT_TRUE(std::isnan(hit.getAppState().parameters.getRawParameterValue(row.id)->load()));
+            else
+                EXPECT_EQ(parameter->getValue(), parameter->getDefaultValue());
             const auto expected = renderLeft(steady, 20, [](int) {});
             EXPECT_EQ(firstDifference(renderLeft(hit, 20, [](int) {}), expected), expected.size());
         }

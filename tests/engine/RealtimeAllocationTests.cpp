@@ -17,6 +17,7 @@ struct Scenario
     int channels = 2;
     int longestBlock = 512;         // above the prepared maximum, the host breaks its promise
     bool toggleBypass = false;      // bypassed in every other round only
+    int sentChannels = 0;           // more than prepared: the extra ones pass untouched; 0 for as prepared
     const char* switched = nullptr; // a switch or choice moved alone, to a new setting every round
     int settings = 0;               // of the switched parameter
 };
@@ -65,11 +66,13 @@ TEST(RealtimeAllocation, AudioThreadNeverAllocates)
         {"64 channels, bypassed", true, true, true, false, 64},
         // An order switch runs a second set of steps for a while; one round's blocks may be short
         // enough that the next switch comes while it still runs.
-        {"order switched every round", true, false, true, false, 2, 512, false, "dspOrderSelector", 6},
-        {"order switched, blocks longer than announced", true, false, true, false, 2, 1800, false,
+        {"order switched every round", true, false, true, false, 2, 512, false, 0, "dspOrderSelector", 6},
+        {"order switched, blocks longer than announced", true, false, true, false, 2, 1800, false, 0,
          "dspOrderSelector", 6},
-        {"order switched, 64 channels", true, false, true, false, 64, 512, false, "dspOrderSelector", 6},
-        {"Analog switched every round", true, false, true, false, 2, 512, false, "analogEnabled", 2},
+        {"order switched, 64 channels", true, false, true, false, 64, 512, false, 0, "dspOrderSelector", 6},
+        {"Analog switched every round", true, false, true, false, 2, 512, false, 0, "analogEnabled", 2},
+        {"blocks wider than prepared", true, false, true, true, 2, 1800, false, 6},
+        {"bypassed, blocks wider than prepared", true, true, true, false, 1, 512, true, 3},
     };
     const int maxBlock = 512;
     for (const auto& s : scenarios)
@@ -84,7 +87,8 @@ TEST(RealtimeAllocation, AudioThreadNeverAllocates)
         if (s.prepare)
             p.prepareToPlay(48000.0, maxBlock);
 
-        juce::AudioBuffer<float> buffer(s.channels, s.longestBlock);
+        const int sent = s.sentChannels > 0 ? s.sentChannels : s.channels;
+        juce::AudioBuffer<float> buffer(sent, s.longestBlock);
         juce::MidiBuffer midi;
         juce::Random random(7);
         size_t allocations = 0;
@@ -94,13 +98,13 @@ TEST(RealtimeAllocation, AudioThreadNeverAllocates)
                 moveEverything(p, round);
             if (s.switched != nullptr)
                 setParameter(p.getAppState(), s.switched, static_cast<float>((round * 5) % s.settings));
-            for (int ch = 0; ch < s.channels; ++ch)
+            for (int ch = 0; ch < sent; ++ch)
                 for (int i = 0; i < s.longestBlock; ++i)
                     buffer.setSample(ch, i,
                                      0.8f * std::sin(0.07f * static_cast<float>(i * (ch % 3 + 1) + round)));
 
             const int length = s.varyBlockLengths ? 1 + random.nextInt(s.longestBlock) : maxBlock;
-            juce::AudioBuffer<float> block(buffer.getArrayOfWritePointers(), s.channels, 0, length);
+            juce::AudioBuffer<float> block(buffer.getArrayOfWritePointers(), sent, 0, length);
             // The first rounds settle lazily built state of the framework; after them nothing may allocate.
             const bool counted = round >= 4;
             AllocationCounter counter;

@@ -193,20 +193,25 @@ TEST(SavedState, ValueTextsReadAsNumbersOrFallBackToTheDefault)
     }
 }
 
-// The text is read to the end of the data or to its first NUL, whichever comes first; what follows
-// a NUL is never looked at, broken or not.
-TEST(SavedState, TextEndsWithTheDataOrAtItsFirstNul)
+// The text is read as far as the length field says or to its first NUL, whichever comes first;
+// what follows a NUL is never looked at, broken or not.
+TEST(SavedState, TextEndsWithItsLengthOrAtItsFirstNul)
 {
     const std::string text = R"(<State><AppParams><PARAM id="outputLevel" value="-2"/></AppParams></State>)";
     const std::string behindNul = text + std::string("\0\xff\xfe<?x?>y\xc3", 9);
+    const auto length = static_cast<juce::int32>(text.size());
+    const auto withoutNul = rawBlob(0x21324356, length, text);
     const juce::MemoryBlock blobs[] = {
-        rawBlob(0x21324356, 100000, text),
+        juce::MemoryBlock(withoutNul.getData(), withoutNul.getSize() - 1),
+        rawBlob(0x21324356, length + 1, text), // the NUL counted in the length
         rawBlob(0x21324356, static_cast<juce::int32>(behindNul.size()), behindNul),
     };
     for (const auto& blob : blobs)
     {
         Processor p;
+        LogCapture log;
         p.setStateInformation(blob.getData(), static_cast<int>(blob.getSize()));
+        EXPECT_TRUE(log.lines.isEmpty()) << log.lines.joinIntoString("; ");
         EXPECT_FLOAT_EQ(p.getAppState().parameters.getRawParameterValue("outputLevel")->load(), -2.0f);
     }
 }
@@ -222,9 +227,18 @@ TEST(SavedState, DamagedBlobsAreLoggedAndChangeNothing)
         const char* name;
         juce::MemoryBlock blob;
         juce::String logLine;
+        int withheld = 0; // bytes at the end of the blob that the host does not pass
     };
     const Case cases[] = {
         {"empty", {}, decode},
+        // A host that stored a blob cut short: its length field reaches beyond the data. The bytes
+        // behind hold the rest of the text, so that a loader trusting the length field would read a
+        // whole document without touching memory it does not own.
+        {"truncated inside the text", valid, decode, 12},
+        {"truncated by one byte of text", valid, decode, 2},
+        {"length field one beyond the data",
+         rawBlob(0x21324356, static_cast<juce::int32>(good.size()) + 2, good), decode},
+        {"length field far beyond the data", rawBlob(0x21324356, 100000, good), decode},
         {"eight bytes", juce::MemoryBlock(valid.getData(), 8), decode},
         {"wrong magic", rawBlob(0x21324357, static_cast<juce::int32>(good.size()), good), decode},
         {"zero length", rawBlob(0x21324356, 0, good), decode},
@@ -257,7 +271,7 @@ TEST(SavedState, DamagedBlobsAreLoggedAndChangeNothing)
         setParameter(p.getAppState(), "bellGain", -1.0f);
         const auto before = rawValues(p);
         LogCapture log;
-        p.setStateInformation(c.blob.getData(), static_cast<int>(c.blob.getSize()));
+        p.setStateInformation(c.blob.getData(), static_cast<int>(c.blob.getSize()) - c.withheld);
         EXPECT_EQ(log.lines, juce::StringArray{c.logLine});
         EXPECT_EQ(rawValues(p), before);
     }

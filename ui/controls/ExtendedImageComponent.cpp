@@ -35,8 +35,12 @@ void ExtendedImageComponent::paint(juce::Graphics& g)
         return;
     if (currentScale == 1.0f)
     {
-        g.drawImage(restingPicture(g.getInternalContext().getPhysicalPixelScaleFactor()),
-                    getLocalBounds().toFloat());
+        // Drawn pixel for pixel onto the device: the kept picture is already what ImageComponent
+        // would draw there, so nothing is resampled again.
+        const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        const juce::Graphics::ScopedSaveState saved(g);
+        g.addTransform(juce::AffineTransform::scale(1.0f / pixelScale));
+        g.drawImageAt(restingPicture(pixelScale), 0, 0);
         return;
     }
 
@@ -52,17 +56,22 @@ juce::Image ExtendedImageComponent::restingPicture(float pixelScale)
     const auto size =
         (getLocalBounds().toFloat() * pixelScale).getSmallestIntegerContainer().getBottomRight();
     const auto& image = getImage();
-    if (restingImageSource != image || restingImageSize != size || restingImageQuality != resamplingQuality ||
-        !(restingImagePlacement == getImagePlacement()))
+    if (restingImageSource != image || restingImageScale != pixelScale || restingImageSize != size ||
+        restingImageQuality != resamplingQuality || !(restingImagePlacement == getImagePlacement()))
     {
         restingImageSource = image;
+        restingImageScale = pixelScale;
         restingImageSize = size;
         restingImageQuality = resamplingQuality;
         restingImagePlacement = getImagePlacement();
         restingImage = juce::Image(juce::Image::ARGB, juce::jmax(1, size.x), juce::jmax(1, size.y), true);
+        // Drawn as ImageComponent draws it on a device of this density: the same transform from the
+        // image to the device pixels, so the same resampling, also where the size in device pixels
+        // is not whole.
         juce::Graphics picture(restingImage);
+        picture.addTransform(juce::AffineTransform::scale(pixelScale));
         picture.setImageResamplingQuality(resamplingQuality);
-        picture.drawImage(image, restingImage.getBounds().toFloat(), restingImagePlacement);
+        juce::ImageComponent::paint(picture);
     }
     return restingImage;
 }

@@ -34,7 +34,8 @@ public:
 
 private:
     void startAnimation();
-    // The image at rest as this paint would draw it, rescaled once for the given pixel density.
+    // The image at rest as ImageComponent draws it on a device of the given pixel density, in device
+    // pixels, rescaled once.
     juce::Image restingPicture(float pixelScale);
 
     juce::Graphics::ResamplingQuality resamplingQuality = juce::Graphics::mediumResamplingQuality;
@@ -48,6 +49,7 @@ private:
 
     // The background is redrawn behind the spectra every frame: it is rescaled once, not each time.
     juce::Image restingImage, restingImageSource;
+    float restingImageScale = 0.0f;
     juce::Point<int> restingImageSize;
     juce::Graphics::ResamplingQuality restingImageQuality = juce::Graphics::mediumResamplingQuality;
     juce::RectanglePlacement restingImagePlacement;

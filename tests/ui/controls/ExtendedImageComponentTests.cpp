@@ -182,16 +182,21 @@ TEST(ExtendedImageComponent, DrawsPlainAtRestAndScaledAboutItsCentreWhilePressed
 }
 
 // At rest the image is rescaled once and kept: what it draws over whatever lies behind must be what
-// JUCE's own image component draws, and must follow a new image, size, quality or placement.
+// JUCE's own image component draws, at every display scale, and must follow a new image, size,
+// quality, placement or scale.
 TEST(ExtendedImageComponent, DrawsAtRestExactlyAsJucesImageComponentDoes)
 {
     const auto background = embeddedImage("mainPanelBackground");
     ASSERT_TRUE(background.isValid());
-    // A backdrop that the translucent parts of the image must blend with.
-    const auto over = [](juce::Rectangle<int> size, const std::function<void(juce::Graphics&)>& paint)
+    // A backdrop that the translucent parts of the image must blend with, on a canvas of the
+    // component's size in device pixels.
+    const auto over =
+        [](juce::Rectangle<int> size, float scale, const std::function<void(juce::Graphics&)>& paint)
     {
-        juce::Image canvas(juce::Image::ARGB, size.getWidth(), size.getHeight(), true);
+        const auto device = (size.toFloat() * scale).getSmallestIntegerContainer();
+        juce::Image canvas(juce::Image::ARGB, device.getWidth(), device.getHeight(), true);
         juce::Graphics g(canvas);
+        g.addTransform(juce::AffineTransform::scale(scale));
         g.setGradientFill(juce::ColourGradient(juce::Colours::orange, 0, 0, juce::Colours::teal,
                                                static_cast<float>(size.getWidth()), 0, false));
         g.fillAll();
@@ -216,22 +221,25 @@ TEST(ExtendedImageComponent, DrawsAtRestExactlyAsJucesImageComponentDoes)
     };
     ExtendedImageComponent ours;
     juce::ImageComponent theirs;
-    for (const auto& c : cases)
-    {
-        ours.setImage(c.image);
-        ours.setImagePlacement(c.placement);
-        ours.setResamplingQuality(c.quality);
-        ours.setBounds(c.size);
-        theirs.setImage(c.image);
-        theirs.setImagePlacement(c.placement);
-        theirs.setBounds(c.size);
-        const auto drawn = over(c.size, [&](juce::Graphics& g) { ours.paint(g); });
-        const auto expected = over(c.size,
-                                   [&](juce::Graphics& g)
-                                   {
-                                       g.setImageResamplingQuality(c.quality);
-                                       theirs.paint(g);
-                                   });
-        EXPECT_TRUE(samePixels(drawn, expected)) << c.size.toString();
-    }
+    // Windows laptops commonly run at 125 % and 175 %.
+    for (const float scale : {1.0f, 1.25f, 1.5f, 1.75f, 2.0f})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(juce::String(scale) + " x, " + c.size.toString());
+            ours.setImage(c.image);
+            ours.setImagePlacement(c.placement);
+            ours.setResamplingQuality(c.quality);
+            ours.setBounds(c.size);
+            theirs.setImage(c.image);
+            theirs.setImagePlacement(c.placement);
+            theirs.setBounds(c.size);
+            const auto drawn = over(c.size, scale, [&](juce::Graphics& g) { ours.paint(g); });
+            const auto expected = over(c.size, scale,
+                                       [&](juce::Graphics& g)
+                                       {
+                                           g.setImageResamplingQuality(c.quality);
+                                           theirs.paint(g);
+                                       });
+            EXPECT_TRUE(samePixels(drawn, expected));
+        }
 }
