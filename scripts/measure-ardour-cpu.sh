@@ -103,11 +103,13 @@ timeout 20 jack_wait --wait --timeout 15 --server "$JACK_DEFAULT_SERVER" >/dev/n
 screen_w=2650 screen_h=1400
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp >"$out/xvfb.log" 2>&1 &
-pids+=($!)
+xvfb_pid=$!
+pids+=("$xvfb_pid")
 exec 3>&-
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start (see $out/xvfb.log)"
-export DISPLAY=":$(head -n 1 "$work/display")"
+DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY
 # A window manager gives the editors the close button a user presses (wmctrl asks it to close).
 openbox >"$out/openbox.log" 2>&1 &
 pids+=($!)
@@ -123,6 +125,10 @@ screenshot() { xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$1"; }
 cpu_ticks() { sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
 read_bytes() { awk '/^rchar:/ { print $2 }' "/proc/$1/io"; }
 now() { date +%s.%N; }
+percent() { # percent TICKS0 TICKS1 TIME0 TIME1: CPU time over wall time, in % of one core
+  awk -v a="$1" -v b="$2" -v t0="$3" -v t1="$4" -v hz="$(getconf CLK_TCK)" \
+    'BEGIN { printf "%.1f", 100 * (b - a) / hz / (t1 - t0) }'
+}
 window_id() { wmctrl -l | awk -v t="$1" 'index($0, t) { print $1; exit }'; }
 has_window() { wmctrl -l | grep -qF "$1"; }
 editor_count() { wmctrl -l | grep -c ': Halcyra (' || true; }
@@ -166,12 +172,12 @@ declare -A label=(
   [closed-playing]="editors closed after being open, playing")
 
 measure() { # measure N STATE: Ardour's CPU over the window, checked against what the state claims
-  local n="$1" state="$2" t0 t1 c0 c1 r0 r1 editors
+  local n="$1" state="$2" t0 t1 c0 c1 x0 x1 r0 r1 editors
   xdotool mousemove "$park_x" "$park_y"
   sleep "$settle"
-  t0="$(now)" c0="$(cpu_ticks "$ardour_pid")" r0="$(read_bytes "$ardour_pid")"
+  t0="$(now)" c0="$(cpu_ticks "$ardour_pid")" x0="$(cpu_ticks "$xvfb_pid")" r0="$(read_bytes "$ardour_pid")"
   sleep "$seconds"
-  t1="$(now)" c1="$(cpu_ticks "$ardour_pid")" r1="$(read_bytes "$ardour_pid")"
+  t1="$(now)" c1="$(cpu_ticks "$ardour_pid")" x1="$(cpu_ticks "$xvfb_pid")" r1="$(read_bytes "$ardour_pid")"
   screenshot "$out/$n-$state.png"
   editors="$(editor_count)"
   case "$state" in
@@ -186,9 +192,10 @@ measure() { # measure N STATE: Ardour's CPU over the window, checked against wha
     *-playing) [ "$rate" -ge "$expected" ] || fail "$state: Ardour read $rate bytes/s, not rolling?" ;;
     *) [ "$rate" -lt "$expected" ] || fail "$state: Ardour read $rate bytes/s while stopped" ;;
   esac
-  result[$state,$n]="$(awk -v a="$c0" -v b="$c1" -v t0="$t0" -v t1="$t1" -v hz="$(getconf CLK_TCK)" \
-    'BEGIN { printf "%.1f", 100 * (b - a) / hz / (t1 - t0) }')"
-  echo "  $n: ${label[$state]}: ${result[$state,$n]} % (read $((rate / 1024)) KiB/s)"
+  result[$state,$n]="$(percent "$c0" "$c1" "$t0" "$t1")"
+  # The X server draws what Ardour sends it: shown beside, not counted in the table.
+  echo "  $n: ${label[$state]}: ${result[$state,$n]} % (Xvfb $(percent "$x0" "$x1" "$t0" "$t1") %," \
+    "read $((rate / 1024)) KiB/s)"
 }
 
 # Space is Ardour's play/stop toggle; the main window must have the keyboard focus for it.
@@ -227,7 +234,8 @@ run_count() {
   local dir="$work/$name"
   echo "$n instance(s): building the session"
   export HALCYRA_SESSION_DIR="$dir" HALCYRA_SESSION_NAME="$name" HALCYRA_TRACKS="$n"
-  export HALCYRA_TEST_SCRIPT_DIR="$root/tests/ardour" HALCYRA_CLIP_SAMPLES="$(soxi -s "$work/voice.wav")"
+  HALCYRA_CLIP_SAMPLES="$(soxi -s "$work/voice.wav")"
+  export HALCYRA_TEST_SCRIPT_DIR="$root/tests/ardour" HALCYRA_CLIP_SAMPLES
   timeout 180 ardour7-lua "$here/create_session.lua" >"$out/$n-create.log" 2>&1 ||
     fail "creating the session (see $out/$n-create.log)"
   # Ardour names an imported stereo file's channels name%L and name%R in the session's audio folder.
@@ -284,7 +292,9 @@ run_count() {
 for n in "${counts[@]}"; do run_count "$n"; done
 
 echo
-echo "Ardour 7.3 GUI, % of one core over ${seconds} s (screenshots in $out)"
+# Neighbours on a shared machine move every figure: the load says how busy it was.
+echo "Ardour 7.3 GUI, % of one core over ${seconds} s; load average at the end: $(cut -d ' ' -f 1-3 /proc/loadavg)" \
+  "($(nproc) cores); screenshots in $out"
 header="| state |" rule="|---|"
 for n in "${counts[@]}"; do
   header+=" $n instance$([ "$n" -eq 1 ] || echo s) |"
