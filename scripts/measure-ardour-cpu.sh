@@ -41,9 +41,10 @@ fi
 mkdir -p "$out"
 work="$(mktemp -d)"
 pids=() # everything started here, stopped in reverse order
-ardour_pid=""
+ardour_pid="" jack_pid=""
 cleanup() {
   if [ -n "$ardour_pid" ]; then stop_pid "$ardour_pid"; fi
+  if [ -n "$jack_pid" ]; then stop_pid "$jack_pid"; fi
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do stop_pid "${pids[i]}"; done
   rm -rf "$work"
 }
@@ -92,12 +93,6 @@ cat >"$XDG_CONFIG_HOME/ardour7/instant.xml" <<'EOF'
   <Main x="0" y="0" w="1280" h="1000" current-tab="mixer"/>
 </instant>
 EOF
-
-export JACK_DEFAULT_SERVER="halcyra-cpu-$$"
-jackd --name "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 1024 >"$out/jackd.log" 2>&1 &
-pids+=($!)
-timeout 20 jack_wait --wait --timeout 15 --server "$JACK_DEFAULT_SERVER" >/dev/null 2>&1 ||
-  fail "jackd did not start (see $out/jackd.log)"
 
 # Wide enough for the main window (1348 pixels at least) beside a column of four editors.
 screen_w=2650 screen_h=1400
@@ -229,10 +224,21 @@ close_editors() { # the close button: wmctrl asks the window manager, which asks
   wait_for 20 test "$(editor_count)" -eq 0 || fail "editors did not close"
 }
 
-run_count() {
-  local n="$1" name="cpu$1"
+# A fresh jackd for every instance count: on the one the first GUI had used, the next session once
+# failed to register its ports.
+start_jack() {
+  export JACK_DEFAULT_SERVER="halcyra-cpu-$$-$1"
+  jackd --name "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 1024 >"$out/$1-jackd.log" 2>&1 &
+  jack_pid=$!
+  timeout 20 jack_wait --wait --timeout 15 --server "$JACK_DEFAULT_SERVER" >/dev/null 2>&1 ||
+    fail "jackd did not start (see $out/$1-jackd.log)"
+}
+
+run_count() { # run_count N RUN
+  local n="$1" name="cpu$1-$2"
   local dir="$work/$name"
   echo "$n instance(s): building the session"
+  start_jack "$n"
   export HALCYRA_SESSION_DIR="$dir" HALCYRA_SESSION_NAME="$name" HALCYRA_TRACKS="$n"
   HALCYRA_CLIP_SAMPLES="$(soxi -s "$work/voice.wav")"
   export HALCYRA_TEST_SCRIPT_DIR="$root/tests/ardour" HALCYRA_CLIP_SAMPLES
@@ -287,9 +293,15 @@ run_count() {
 
   stop_pid "$ardour_pid"
   ardour_pid=""
+  stop_pid "$jack_pid"
+  jack_pid=""
 }
 
-for n in "${counts[@]}"; do run_count "$n"; done
+run=0
+for n in "${counts[@]}"; do
+  run=$((run + 1))
+  run_count "$n" "$run"
+done
 
 echo
 # Neighbours on a shared machine move every figure: the load says how busy it was.
