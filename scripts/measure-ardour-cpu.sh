@@ -7,8 +7,9 @@
 #
 #   scripts/measure-ardour-cpu.sh build/Halcyra_artefacts/Release/VST3/Halcyra.vst3 [N...]
 #
-# HALCYRA_MEASURE_SECONDS sets the window (default 20); screenshots of every state and the logs go
-# to HALCYRA_MEASURE_OUT (default build/ardour-cpu).
+# HALCYRA_MEASURE_SECONDS sets the window (default 20), HALCYRA_MEASURE_ROUNDS how many windows
+# follow each other per state (default 1; the table shows their median); screenshots of every state
+# and the logs go to HALCYRA_MEASURE_OUT (default build/ardour-cpu).
 set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: $0 BUNDLE [N...]" >&2; exit 2; }
 bundle="$(realpath "$1")"
@@ -18,6 +19,7 @@ counts=("$@")
 root="$(cd "$(dirname "$0")/.." && pwd)"
 here="$root/scripts/ardour-cpu"
 seconds="${HALCYRA_MEASURE_SECONDS:-20}"
+rounds="${HALCYRA_MEASURE_ROUNDS:-1}"
 out="${HALCYRA_MEASURE_OUT:-$root/build/ardour-cpu}"
 settle=4 # seconds after a change before measuring: opening an editor or starting to roll
 [ -d "$bundle" ] || { echo "no bundle at $bundle" >&2; exit 2; }
@@ -111,9 +113,11 @@ pids+=($!)
 sleep 1
 park_x=$((screen_w - 5)) park_y=$((screen_h - 5)) # the pointer waits on bare root, over nothing
 
-# The voice clip at 48 kHz stereo, repeated past three minutes: longer than all playing windows.
+# The voice clip at 48 kHz stereo, repeated past three minutes and longer than the three playing
+# states together, so the transport never rolls past its end.
 clip_seconds="$(soxi -D "$root/examples/voice-sibilants.wav")"
-repeats="$(awk -v d="$clip_seconds" 'BEGIN { print int(190 / d) }')"
+repeats="$(awk -v d="$clip_seconds" -v p="$((3 * (settle + rounds * seconds) + 30))" \
+  'BEGIN { if (p < 190) p = 190; print int(p / d) }')"
 sox "$root/examples/voice-sibilants.wav" -r 48000 -c 2 "$work/voice.wav" repeat "$repeats"
 
 screenshot() { xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$1"; }
@@ -167,12 +171,18 @@ declare -A label=(
   [closed-playing]="editors closed after being open, playing")
 
 measure() { # measure N STATE: Ardour's CPU over the window, checked against what the state claims
-  local n="$1" state="$2" t0 t1 c0 c1 x0 x1 r0 r1 editors
+  local n="$1" state="$2" t0 t1 c0 x0 x1 r0 r1 editors
   xdotool mousemove "$park_x" "$park_y"
   sleep "$settle"
   t0="$(now)" c0="$(cpu_ticks "$ardour_pid")" x0="$(cpu_ticks "$xvfb_pid")" r0="$(read_bytes "$ardour_pid")"
-  sleep "$seconds"
-  t1="$(now)" c1="$(cpu_ticks "$ardour_pid")" x1="$(cpu_ticks "$xvfb_pid")" r1="$(read_bytes "$ardour_pid")"
+  local ta="$t0" ca="$c0" tb cb figures=()
+  for _ in $(seq "$rounds"); do
+    sleep "$seconds"
+    tb="$(now)" cb="$(cpu_ticks "$ardour_pid")"
+    figures+=("$(percent "$ca" "$cb" "$ta" "$tb")")
+    ta="$tb" ca="$cb"
+  done
+  t1="$(now)" x1="$(cpu_ticks "$xvfb_pid")" r1="$(read_bytes "$ardour_pid")"
   screenshot "$out/$n-$state.png"
   editors="$(editor_count)"
   case "$state" in
@@ -187,10 +197,12 @@ measure() { # measure N STATE: Ardour's CPU over the window, checked against wha
     *-playing) [ "$rate" -ge "$expected" ] || fail "$state: Ardour read $rate bytes/s, not rolling?" ;;
     *) [ "$rate" -lt "$expected" ] || fail "$state: Ardour read $rate bytes/s while stopped" ;;
   esac
-  result[$state,$n]="$(percent "$c0" "$c1" "$t0" "$t1")"
+  # The median of the rounds: one neighbour's burst moves one window, not the figure.
+  result[$state,$n]="$(printf '%s\n' "${figures[@]}" | sort -g | awk '{ v[NR] = $1 }
+    END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }')"
   # The X server draws what Ardour sends it: shown beside, not counted in the table.
-  echo "  $n: ${label[$state]}: ${result[$state,$n]} % (Xvfb $(percent "$x0" "$x1" "$t0" "$t1") %," \
-    "read $((rate / 1024)) KiB/s)"
+  echo "  $n: ${label[$state]}: ${result[$state,$n]} % (rounds: ${figures[*]}; Xvfb" \
+    "$(percent "$x0" "$x1" "$t0" "$t1") %, read $((rate / 1024)) KiB/s)"
 }
 
 # Space is Ardour's play/stop toggle; the main window must have the keyboard focus for it.
@@ -305,7 +317,7 @@ done
 
 echo
 # Neighbours on a shared machine move every figure: the load says how busy it was.
-echo "Ardour 7.3 GUI, % of one core over ${seconds} s; load average at the end: $(cut -d ' ' -f 1-3 /proc/loadavg)" \
+echo "Ardour 7.3 GUI, % of one core over ${seconds} s (median of $rounds); load average at the end: $(cut -d ' ' -f 1-3 /proc/loadavg)" \
   "($(nproc) cores); screenshots in $out"
 header="| state |" rule="|---|"
 for n in "${counts[@]}"; do
