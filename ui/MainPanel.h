@@ -21,8 +21,9 @@
 #include <memory>
 
 // The editor's whole face, a 2500 x 400 design drawn at the theme's scale: it builds, stacks and
-// places every control, meter and display, and drives the spectra every 30 ms. Each child carries
-// its member's name as component ID.
+// places every control, meter and display, and drives the spectra, the EQ curve and the de-esser's
+// band every 30 ms. While the host keeps its window hidden none of that runs, nor do the meters read
+// their monitors. Each child carries its member's name as component ID.
 class MainPanel : public StyledComponent, public juce::Component, public juce::Timer
 {
 public:
@@ -32,11 +33,18 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
 
+    static constexpr int tickIntervalMs = 30;
+    // While hidden, how often the panel looks whether it is shown again (a paint tells it sooner).
+    static constexpr int hiddenPollIntervalMs = 250;
+
     // One timer tick at the given clock reading; returns the elapsed time it handed to the spectra.
     float advanceSpectra(double nowMs);
 
 private:
     void timerCallback() override;
+    // Stops or takes up the work when the host has hidden or shown the window since the last look.
+    void followVisibility();
+    void setHidden(bool shouldBeHidden);
 
     void initEqVisualizationPanel();
     void initBackgroundImage();
@@ -91,6 +99,7 @@ private:
     std::unique_ptr<FreqRangeMeter> freqRangeMeter;
     const std::array<float, 4> spectrumRange{20.0f, 20000.0f, -100.0f, 0.0f};
     double lastTimerMs = 0.0;
+    bool hidden = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainPanel)
 };
