@@ -125,7 +125,11 @@ void MainPanel::resized()
 
 void MainPanel::timerCallback()
 {
-    followVisibility();
+    if (hidden || ++ticksSinceVisibilityCheck >= visibilityCheckTicks)
+    {
+        ticksSinceVisibilityCheck = 0;
+        followVisibility();
+    }
     if (!hidden)
         advanceSpectra(juce::Time::getMillisecondCounterHiRes());
 }

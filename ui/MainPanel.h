@@ -34,7 +34,10 @@ public:
     void resized() override;
 
     static constexpr int tickIntervalMs = 30;
-    // While hidden, how often the panel looks whether it is shown again (a paint tells it sooner).
+    // How often the panel asks the window system whether its window is hidden, which takes a round
+    // trip to it (about 0.15 ms under Xvfb): every eighth tick, and while hidden on a timer of its own
+    // (a paint tells it sooner that the window is shown again).
+    static constexpr int visibilityCheckTicks = 8;
     static constexpr int hiddenPollIntervalMs = 250;
 
     // One timer tick at the given clock reading; returns the elapsed time it handed to the spectra.
@@ -100,6 +103,7 @@ private:
     const std::array<float, 4> spectrumRange{20.0f, 20000.0f, -100.0f, 0.0f};
     double lastTimerMs = 0.0;
     bool hidden = false;
+    int ticksSinceVisibilityCheck = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainPanel)
 };

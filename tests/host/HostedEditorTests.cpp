@@ -13,6 +13,12 @@
 #include <thread>
 #include <unordered_map>
 
+#if JUCE_WINDOWS
+#include <windows.h>
+#else
+#include <time.h>
+#endif
+
 // The built bundle's editor opened the way a host opens it, in a real window on a real display.
 namespace
 {
@@ -103,6 +109,8 @@ public:
     }
 
     int blocks() const { return processed.load(); }
+    // Silence instead of the tone from the next block on, as a host whose transport stopped.
+    void setSilent(bool shouldBeSilent) { silent = shouldBeSilent; }
     float peak() const { return outputPeak.load(); }
     bool allFinite() const { return finite.load(); }
 
@@ -119,7 +127,7 @@ private:
                 const auto phase =
                     2.0 * juce::MathConstants<double>::pi * 440.0 * static_cast<double>(position) / 48000.0;
                 for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-                    buffer.setSample(ch, i, 0.25f * static_cast<float>(std::sin(phase)));
+                    buffer.setSample(ch, i, silent ? 0.0f : 0.25f * static_cast<float>(std::sin(phase)));
             }
             plugin.processBlock(buffer, midi);
             for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
@@ -140,8 +148,41 @@ private:
     std::atomic<int> processed{0};
     std::atomic<float> outputPeak{0.0f};
     std::atomic<bool> finite{true};
+    std::atomic<bool> silent{false};
     std::thread worker; // last: it starts once the rest is ready
 };
+
+// CPU time this thread, the host's message thread, spent while running its message loop for a time.
+double messageLoopCpuMs(int milliseconds)
+{
+    const auto threadCpuMs = []
+    {
+#if JUCE_WINDOWS
+        FILETIME created, exited, kernel, user;
+        GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+        const auto ticks = [](FILETIME t)
+        { return (static_cast<double>(t.dwHighDateTime) * 4294967296.0) + t.dwLowDateTime; };
+        return (ticks(kernel) + ticks(user)) / 10000.0;
+#else
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
+#endif
+    };
+    const double before = threadCpuMs();
+    runMessageLoopFor(milliseconds);
+    return threadCpuMs() - before;
+}
+
+// How many pixels differ between two pictures of the same size.
+int differingPixels(const juce::Image& a, const juce::Image& b)
+{
+    int count = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            count += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
+    return count;
+}
 
 struct HostedEditor : ::testing::Test
 {
@@ -274,4 +315,40 @@ TEST_F(HostedEditor, InfoButtonOpensTheAboutBoxThatEscapeCloses)
     TestDisplay::pressEscape();
     EXPECT_TRUE(runUntil([] { return TestDisplay::findWindow("About Halcyra") == nullptr; }, 5000))
         << "Escape left the about box open";
+}
+
+// Hosts close a plug-in window by hiding their own and keep the view. While hidden, the editor
+// leaves the message thread alone although audio plays; shown again, its first picture is the
+// present one, not the one it was hidden with.
+TEST_F(HostedEditor, AHiddenWindowCostsNothingAndShowsThePresentPictureAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(openEditor());
+    void* plugin = pluginWindow();
+    juce::Image playing;
+    ASSERT_TRUE(captureWhenDrawn(plugin, editorLike, playing)) << "the editor does not look drawn";
+    const double shownMs = messageLoopCpuMs(1500);
+
+    void* host = window->getPeer()->getNativeHandle();
+    TestDisplay::setMapped(host, false);
+    runMessageLoopFor(500);
+    const int blocksBefore = audio->blocks();
+    const double hiddenMs = messageLoopCpuMs(1500);
+    EXPECT_GT(audio->blocks(), blocksBefore) << "no audio processed while hidden";
+    std::cout << "message thread CPU over 1.5 s: " << shownMs << " ms shown, " << hiddenMs << " ms hidden\n";
+    // What remains is the host's and JUCE's own upkeep of an open view; a hidden editor that went
+    // on with its ticks and paints would cost about as much as a shown one.
+    EXPECT_LT(hiddenMs, 0.5 * shownMs) << "the hidden editor goes on working";
+
+    // The transport stops while the window is hidden: meters and spectra fall to rest unseen.
+    audio->setSilent(true);
+    runMessageLoopFor(2500);
+    TestDisplay::setMapped(host, true);
+    juce::Image first;
+    ASSERT_TRUE(captureWhenDrawn(plugin, editorLike, first)) << "the editor shown again does not look drawn";
+    runMessageLoopFor(1500);
+    const auto later = TestDisplay::capture(plugin);
+    ASSERT_EQ(later.getBounds(), first.getBounds());
+    // What the tone lit up on the picture before, the first picture after showing no longer shows.
+    EXPECT_GT(differingPixels(playing, later), 2000);
+    EXPECT_LT(differingPixels(first, later), 200) << "the first picture shown again was a stale one";
 }
