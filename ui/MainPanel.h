@@ -35,10 +35,10 @@ public:
 
     static constexpr int tickIntervalMs = 30;
     // How often the panel asks the window system whether its window is hidden, which takes a round
-    // trip to it (about 0.15 ms under Xvfb): every eighth tick, and while hidden on a timer of its own
-    // (a paint tells it sooner that the window is shown again).
+    // trip to it (about 0.15 ms under Xvfb): every eighth tick, and while hidden twice a second (the
+    // paint that a window shown again gets tells it at once).
     static constexpr int visibilityCheckTicks = 8;
-    static constexpr int hiddenPollIntervalMs = 250;
+    static constexpr int hiddenPollIntervalMs = 500;
 
     // One timer tick at the given clock reading; returns the elapsed time it handed to the spectra.
     float advanceSpectra(double nowMs);

@@ -343,8 +343,13 @@ TEST_F(HostedEditor, AHiddenWindowCostsNothingAndShowsThePresentPictureAtOnce)
     audio->setSilent(true);
     runMessageLoopFor(2500);
     TestDisplay::setMapped(host, true);
+    // Looked at often: a stale picture would show until the panel's next look at its window.
     juce::Image first;
-    ASSERT_TRUE(captureWhenDrawn(plugin, editorLike, first)) << "the editor shown again does not look drawn";
+    const auto end = juce::Time::getMillisecondCounter() + 10000;
+    while (!editorLike(census(first = TestDisplay::capture(plugin))) &&
+           juce::Time::getMillisecondCounter() < end)
+        runMessageLoopFor(5);
+    ASSERT_TRUE(editorLike(census(first))) << "the editor shown again does not look drawn";
     runMessageLoopFor(1500);
     const auto later = TestDisplay::capture(plugin);
     ASSERT_EQ(later.getBounds(), first.getBounds());
