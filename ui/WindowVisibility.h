@@ -4,8 +4,8 @@
 
 // Whether a host has hidden the window an editor lies in. Hosts close a plug-in window by hiding
 // their own top-level window and keep the view: the plug-in's window, a child of theirs, stays
-// mapped, so JUCE neither hears of it nor counts the editor as not showing. Asking the window system
-// whether the window can be seen costs a few microseconds.
+// mapped, so JUCE neither hears of it nor counts the editor as not showing. On Linux the answer takes
+// a round trip to the X server (about 0.15 ms under Xvfb): ask a few times a second, not every frame.
 class WindowVisibility
 {
 public:

@@ -322,6 +322,8 @@ TEST_F(HostedEditor, InfoButtonOpensTheAboutBoxThatEscapeCloses)
 // present one, not the one it was hidden with.
 TEST_F(HostedEditor, AHiddenWindowCostsNothingAndShowsThePresentPictureAtOnce)
 {
+    // The host's own upkeep, and the engine's monitors, with no editor.
+    const double closedMs = messageLoopCpuMs(1500);
     ASSERT_NO_FATAL_FAILURE(openEditor());
     void* plugin = pluginWindow();
     juce::Image playing;
@@ -334,10 +336,11 @@ TEST_F(HostedEditor, AHiddenWindowCostsNothingAndShowsThePresentPictureAtOnce)
     const int blocksBefore = audio->blocks();
     const double hiddenMs = messageLoopCpuMs(1500);
     EXPECT_GT(audio->blocks(), blocksBefore) << "no audio processed while hidden";
-    std::cout << "message thread CPU over 1.5 s: " << shownMs << " ms shown, " << hiddenMs << " ms hidden\n";
-    // What remains is the host's and JUCE's own upkeep of an open view; a hidden editor that went
-    // on with its ticks and paints would cost about as much as a shown one.
-    EXPECT_LT(hiddenMs, 0.5 * shownMs) << "the hidden editor goes on working";
+    std::cout << "message thread CPU over 1.5 s: " << closedMs << " ms without an editor, " << shownMs
+              << " ms shown, " << hiddenMs << " ms hidden\n";
+    // What remains is JUCE's and the host's upkeep of an open view; a hidden editor that went on with
+    // its ticks and paints would cost about as much as a shown one.
+    EXPECT_LT(hiddenMs - closedMs, 0.5 * (shownMs - closedMs)) << "the hidden editor goes on working";
 
     // The transport stops while the window is hidden: meters and spectra fall to rest unseen.
     audio->setSilent(true);
