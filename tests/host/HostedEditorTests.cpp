@@ -323,20 +323,20 @@ TEST_F(HostedEditor, InfoButtonOpensTheAboutBoxThatEscapeCloses)
 TEST_F(HostedEditor, AHiddenWindowCostsNothingAndShowsThePresentPictureAtOnce)
 {
     // The host's own upkeep, and the engine's monitors, with no editor.
-    const double closedMs = messageLoopCpuMs(1500);
+    const double closedMs = messageLoopCpuMs(2500);
     ASSERT_NO_FATAL_FAILURE(openEditor());
     void* plugin = pluginWindow();
     juce::Image playing;
     ASSERT_TRUE(captureWhenDrawn(plugin, editorLike, playing)) << "the editor does not look drawn";
-    const double shownMs = messageLoopCpuMs(1500);
+    const double shownMs = messageLoopCpuMs(2500);
 
     void* host = window->getPeer()->getNativeHandle();
     TestDisplay::setMapped(host, false);
     runMessageLoopFor(500);
     const int blocksBefore = audio->blocks();
-    const double hiddenMs = messageLoopCpuMs(1500);
+    const double hiddenMs = messageLoopCpuMs(2500);
     EXPECT_GT(audio->blocks(), blocksBefore) << "no audio processed while hidden";
-    std::cout << "message thread CPU over 1.5 s: " << closedMs << " ms without an editor, " << shownMs
+    std::cout << "message thread CPU over 2.5 s: " << closedMs << " ms without an editor, " << shownMs
               << " ms shown, " << hiddenMs << " ms hidden\n";
     // What remains is JUCE's and the host's upkeep of an open view; a hidden editor that went on with
     // its ticks and paints would cost about as much as a shown one.
