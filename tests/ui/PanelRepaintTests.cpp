@@ -138,7 +138,9 @@ TEST_F(RepaintFixture, AHiddenWindowStopsTheWorkAndItsFirstPaintIsCurrent)
     const auto restingSpectrum = spectrum->getSmoothedMagnitudes();
 
     panel->setVisible(false);
-    runMessageLoopFor(100);
+    // The panel looks at its window every eighth tick.
+    for (int waited = 0; waited < 2000 && timer.getTimerInterval() == 30; waited += 20)
+        runMessageLoopFor(20);
     EXPECT_GT(timer.getTimerInterval(), 30) << "the hidden panel keeps its 30 ms tick";
     auto& monitor = *state().inputLevelMonitor;
     state().inputRingBuffer->push(input);
