@@ -144,11 +144,11 @@ TEST_F(RepaintFixture, AHiddenWindowStopsTheWorkAndItsFirstPaintIsCurrent)
     EXPECT_GT(timer.getTimerInterval(), 30) << "the hidden panel keeps its 30 ms tick";
     auto& monitor = *state().inputLevelMonitor;
     state().inputRingBuffer->push(input);
-    for (int i = 0; i < 10; ++i)
+    // Longer than the hidden panel's look at its window, held against the monitor's own release.
+    for (int i = 0; i < 12; ++i)
     {
-        // The engine's level, held against the monitor's own release.
         monitor.setTargetValue(0.5f);
-        runMessageLoopFor(30);
+        runMessageLoopFor(60);
     }
     ASSERT_NE(meter->getMaskArea(monitor.getCurrentValue()), restingMask);
     EXPECT_EQ(meter->getMaskArea(), restingMask) << "the meter read its monitor while hidden";
