@@ -3,6 +3,9 @@
 #include "engine/ParameterIds.h"
 #include "ui/EmbeddedImage.h"
 #include "ui/PanelLayout.h"
+#include "ui/WindowVisibility.h"
+
+#include <initializer_list>
 
 MainPanel::MainPanel(const StylesStore& stylesStore, AppState& state, std::function<void()> onInfo)
     : StyledComponent(stylesStore), appState(state)
@@ -44,7 +47,7 @@ MainPanel::MainPanel(const StylesStore& stylesStore, AppState& state, std::funct
     initAnalogEnabledControl();
     initOutputLevelControl();
     initDeEsserMeter();
-    startTimer(30);
+    startTimer(tickIntervalMs);
 }
 
 MainPanel::~MainPanel()
@@ -63,6 +66,10 @@ void MainPanel::show(std::unique_ptr<Child>& member, std::unique_ptr<Child> chil
 
 void MainPanel::paint(juce::Graphics& g)
 {
+    // A window shown again is painted at once, before the next tick: the children, painted after
+    // this, then show the present state instead of the one they were hidden with.
+    if (hidden)
+        followVisibility();
     g.fillAll(styles.colour(StyleColour::panelBackground));
 }
 
@@ -118,23 +125,46 @@ void MainPanel::resized()
 
 void MainPanel::timerCallback()
 {
-    advanceSpectra(juce::Time::getMillisecondCounterHiRes());
+    if (hidden || ++ticksSinceVisibilityCheck >= visibilityCheckTicks)
+    {
+        ticksSinceVisibilityCheck = 0;
+        followVisibility();
+    }
+    if (!hidden)
+        advanceSpectra(juce::Time::getMillisecondCounterHiRes());
+}
+
+void MainPanel::followVisibility()
+{
+    const bool nowHidden = WindowVisibility::isHidden(*this);
+    if (nowHidden == hidden)
+        return;
+    setHidden(nowHidden);
+    if (!hidden)
+        advanceSpectra(juce::Time::getMillisecondCounterHiRes());
+}
+
+void MainPanel::setHidden(bool shouldBeHidden)
+{
+    hidden = shouldBeHidden;
+    for (auto* meter : std::initializer_list<ValueMonitorViewer*>{
+             inputLevelMeter.get(), outputLevelMeter.get(), optoMeter.get(), deEsserMeter.get()})
+        if (meter != nullptr)
+            meter->setFollowing(!hidden);
+    startTimer(hidden ? hiddenPollIntervalMs : tickIntervalMs);
 }
 
 float MainPanel::advanceSpectra(double nowMs)
 {
     // The first tick counts as one whole period.
-    const double elapsed = lastTimerMs > 0.0 ? nowMs - lastTimerMs : 30.0;
+    const double elapsed = lastTimerMs > 0.0 ? nowMs - lastTimerMs : tickIntervalMs;
     lastTimerMs = nowMs;
     const auto elapsedMs = static_cast<float>(elapsed);
     for (auto* spectrum : {inputSpectrum.get(), outputSpectrum.get()})
-    {
         if (spectrum != nullptr)
-        {
             spectrum->update(elapsedMs);
-            spectrum->repaint();
-        }
-    }
+    eqVisualizationPanel->refreshIfChanged();
+    freqRangeMeter->refreshIfChanged();
     return elapsedMs;
 }
 

@@ -21,8 +21,9 @@
 #include <memory>
 
 // The editor's whole face, a 2500 x 400 design drawn at the theme's scale: it builds, stacks and
-// places every control, meter and display, and drives the spectra every 30 ms. Each child carries
-// its member's name as component ID.
+// places every control, meter and display, and drives the spectra, the EQ curve and the de-esser's
+// band every 30 ms. While the host keeps its window hidden none of that runs, nor do the meters read
+// their monitors. Each child carries its member's name as component ID.
 class MainPanel : public StyledComponent, public juce::Component, public juce::Timer
 {
 public:
@@ -32,11 +33,21 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
 
+    static constexpr int tickIntervalMs = 30;
+    // How often the panel asks the window system whether its window is hidden, which takes a round
+    // trip to it (about 0.15 ms under Xvfb): every eighth tick, and while hidden twice a second (the
+    // paint that a window shown again gets tells it at once).
+    static constexpr int visibilityCheckTicks = 8;
+    static constexpr int hiddenPollIntervalMs = 500;
+
     // One timer tick at the given clock reading; returns the elapsed time it handed to the spectra.
     float advanceSpectra(double nowMs);
 
 private:
     void timerCallback() override;
+    // Stops or takes up the work when the host has hidden or shown the window since the last look.
+    void followVisibility();
+    void setHidden(bool shouldBeHidden);
 
     void initEqVisualizationPanel();
     void initBackgroundImage();
@@ -91,6 +102,8 @@ private:
     std::unique_ptr<FreqRangeMeter> freqRangeMeter;
     const std::array<float, 4> spectrumRange{20.0f, 20000.0f, -100.0f, 0.0f};
     double lastTimerMs = 0.0;
+    bool hidden = false;
+    int ticksSinceVisibilityCheck = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainPanel)
 };

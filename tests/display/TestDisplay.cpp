@@ -176,6 +176,15 @@ void* findWindow(const juce::String& title)
     return nullptr;
 }
 
+void setMapped(void* nativeWindow, bool mapped)
+{
+    if (mapped)
+        XMapWindow(display, handle(nativeWindow));
+    else
+        XUnmapWindow(display, handle(nativeWindow));
+    flush();
+}
+
 void* innermostWindow(void* nativeWindow)
 {
     int depth = -1;
@@ -373,6 +382,11 @@ void* findWindow(const juce::String& title)
         if (IsWindowVisible(window) && describe(window).title == title)
             return window;
     return nullptr;
+}
+
+void setMapped(void* nativeWindow, bool mapped)
+{
+    ShowWindow(handle(nativeWindow), mapped ? SW_SHOWNA : SW_HIDE);
 }
 
 void* innermostWindow(void* nativeWindow)

@@ -25,6 +25,8 @@ void pressEscape();
 int countWindows(bool viewableOnly);
 // A viewable top-level window with this title, or null.
 void* findWindow(const juce::String& title);
+// Hides or shows a window as a host closing and opening a plug-in window does.
+void setMapped(void* nativeWindow, bool mapped);
 // The deepest window inside this one: in a host, the plug-in's own editor window.
 void* innermostWindow(void* nativeWindow);
 

@@ -21,6 +21,8 @@ public:
     }
 
     int blocks() const { return processed.load(); }
+    // Silence instead of the tone from the next block on, as a host whose transport stopped.
+    void setSilent(bool shouldBeSilent) { silent = shouldBeSilent; }
     float peak() const { return outputPeak.load(); }
     bool allFinite() const { return finite.load(); }
 
@@ -37,7 +39,7 @@ private:
                 const auto phase =
                     2.0 * juce::MathConstants<double>::pi * 440.0 * static_cast<double>(position) / 48000.0;
                 for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-                    buffer.setSample(ch, i, 0.25f * static_cast<float>(std::sin(phase)));
+                    buffer.setSample(ch, i, silent ? 0.0f : 0.25f * static_cast<float>(std::sin(phase)));
             }
             plugin.processBlock(buffer, midi);
             for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
@@ -58,5 +60,6 @@ private:
     std::atomic<int> processed{0};
     std::atomic<float> outputPeak{0.0f};
     std::atomic<bool> finite{true};
+    std::atomic<bool> silent{false};
     std::thread worker; // last: it starts once the rest is ready
 };

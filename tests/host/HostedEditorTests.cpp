@@ -15,6 +15,12 @@
 #include <thread>
 #include <unordered_map>
 
+#if JUCE_WINDOWS
+#include <windows.h>
+#else
+#include <time.h>
+#endif
+
 // The built bundle's editor opened the way a host opens it, in a real window on a real display.
 namespace
 {
@@ -36,6 +42,38 @@ bool writePng(const juce::Image& image, const juce::File& file)
     juce::FileOutputStream stream(file);
     juce::PNGImageFormat png;
     return stream.openedOk() && png.writeImageToStream(image, stream);
+}
+
+// CPU time this thread, the host's message thread, spent while running its message loop for a time.
+double messageLoopCpuMs(int milliseconds)
+{
+    const auto threadCpuMs = []
+    {
+#if JUCE_WINDOWS
+        FILETIME created, exited, kernel, user;
+        GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+        const auto ticks = [](FILETIME t)
+        { return (static_cast<double>(t.dwHighDateTime) * 4294967296.0) + t.dwLowDateTime; };
+        return (ticks(kernel) + ticks(user)) / 10000.0;
+#else
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
+#endif
+    };
+    const double before = threadCpuMs();
+    runMessageLoopFor(milliseconds);
+    return threadCpuMs() - before;
+}
+
+// How many pixels differ between two pictures of the same size.
+int differingPixels(const juce::Image& a, const juce::Image& b)
+{
+    int count = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            count += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
+    return count;
 }
 
 struct HostedEditor : ::testing::Test
@@ -169,4 +207,48 @@ TEST_F(HostedEditor, InfoButtonOpensTheAboutBoxThatEscapeCloses)
     TestDisplay::pressEscape();
     EXPECT_TRUE(runUntil([] { return TestDisplay::findWindow("About Halcyra") == nullptr; }, 5000))
         << "Escape left the about box open";
+}
+
+// Hosts close a plug-in window by hiding their own and keep the view. While hidden, the editor
+// leaves the message thread alone although audio plays; shown again, its first picture is the
+// present one, not the one it was hidden with.
+TEST_F(HostedEditor, AHiddenWindowCostsNothingAndShowsThePresentPictureAtOnce)
+{
+    // The host's own upkeep, and the engine's monitors, with no editor.
+    const double closedMs = messageLoopCpuMs(2500);
+    ASSERT_NO_FATAL_FAILURE(openEditor());
+    void* plugin = pluginWindow();
+    juce::Image playing;
+    ASSERT_TRUE(captureWhenDrawn(plugin, editorLike, playing)) << "the editor does not look drawn";
+    const double shownMs = messageLoopCpuMs(2500);
+
+    void* host = window->getPeer()->getNativeHandle();
+    TestDisplay::setMapped(host, false);
+    runMessageLoopFor(500);
+    const int blocksBefore = audio->blocks();
+    const double hiddenMs = messageLoopCpuMs(2500);
+    EXPECT_GT(audio->blocks(), blocksBefore) << "no audio processed while hidden";
+    std::cout << "message thread CPU over 2.5 s: " << closedMs << " ms without an editor, " << shownMs
+              << " ms shown, " << hiddenMs << " ms hidden\n";
+    // What remains is JUCE's and the host's upkeep of an open view; a hidden editor that went on with
+    // its ticks and paints would cost about as much as a shown one.
+    EXPECT_LT(hiddenMs - closedMs, 0.5 * (shownMs - closedMs)) << "the hidden editor goes on working";
+
+    // The transport stops while the window is hidden: meters and spectra fall to rest unseen.
+    audio->setSilent(true);
+    runMessageLoopFor(2500);
+    TestDisplay::setMapped(host, true);
+    // Looked at often: a stale picture would show until the panel's next look at its window.
+    juce::Image first;
+    const auto end = juce::Time::getMillisecondCounter() + 10000;
+    while (!editorLike(census(first = TestDisplay::capture(plugin))) &&
+           juce::Time::getMillisecondCounter() < end)
+        runMessageLoopFor(5);
+    ASSERT_TRUE(editorLike(census(first))) << "the editor shown again does not look drawn";
+    runMessageLoopFor(1500);
+    const auto later = TestDisplay::capture(plugin);
+    ASSERT_EQ(later.getBounds(), first.getBounds());
+    // What the tone lit up on the picture before, the first picture after showing no longer shows.
+    EXPECT_GT(differingPixels(playing, later), 2000);
+    EXPECT_LT(differingPixels(first, later), 200) << "the first picture shown again was a stale one";
 }

@@ -182,6 +182,12 @@ TEST_F(PanelFixture, TheFirstTickCountsAsOnePeriodAndLaterOnesMeasure)
     EXPECT_EQ(panel->advanceSpectra(5060.0), 28.5f);
 }
 
+// The spectra move at 33 frames a second: a slower tick would make them stutter.
+TEST_F(PanelFixture, TicksEvery30Milliseconds)
+{
+    EXPECT_EQ(static_cast<juce::Timer&>(*panel).getTimerInterval(), 30);
+}
+
 TEST_F(PanelFixture, TheTimerStopsBeforeAnyChildGoes)
 {
     struct Watch : juce::ComponentListener

@@ -30,7 +30,23 @@ void GradientMeterViewer::resized()
 
 juce::Rectangle<int> GradientMeterViewer::getMaskArea() const
 {
-    const float f = levelProportion(value, minDecibels, maxDecibels);
+    return getMaskArea(value);
+}
+
+juce::Rectangle<int> GradientMeterViewer::changedArea(float oldValue, float newValue) const
+{
+    const auto before = getMaskArea(oldValue);
+    const auto after = getMaskArea(newValue);
+    if (before == after)
+        return {};
+    juce::RectangleList<int> changed(before.getUnion(after));
+    changed.subtract(before.getIntersection(after));
+    return changed.getBounds().getIntersection(getLocalBounds());
+}
+
+juce::Rectangle<int> GradientMeterViewer::getMaskArea(float forValue) const
+{
+    const float f = levelProportion(forValue, minDecibels, maxDecibels);
     const int outerW = juce::jmax(getWidth() + 2, 0);
     const int outerH = juce::jmax(getHeight() + 2, 0);
     // Limited before rounding: a value far above the range must not round an overflowing product.

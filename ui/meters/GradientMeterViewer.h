@@ -17,6 +17,7 @@ public:
     // The rectangle the mask covers for the current value and size. It reaches one pixel beyond
     // every edge so that no lit seam shows at the border.
     juce::Rectangle<int> getMaskArea() const;
+    juce::Rectangle<int> getMaskArea(float forValue) const;
 
 protected:
     bool isVertical = false;
@@ -27,5 +28,8 @@ protected:
     float maxDecibels = 0.0f;
 
 private:
+    // Only the rows or columns between the two masks' edges change.
+    juce::Rectangle<int> changedArea(float oldValue, float newValue) const override;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(GradientMeterViewer)
 };

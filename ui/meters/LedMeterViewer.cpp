@@ -61,9 +61,7 @@ void LedMeterViewer::drawLed(juce::Graphics& g, int index, juce::Rectangle<float
     if (framesPerLed < 1 || ledStrip.getFrameBounds().isEmpty() || destination.isEmpty())
         return;
 
-    const float level = levelProportion(value, minDecibels, maxDecibels);
-    const float fill =
-        juce::jlimit(0.0f, 1.0f, level * static_cast<float>(ledCount) - static_cast<float>(index));
+    const float fill = fillOf(index, value);
     const float e = static_cast<float>(framesPerLed - 1) * fill;
     const int k = static_cast<int>(std::floor(static_cast<double>(e)));
     const float t = e - static_cast<float>(k);
@@ -79,4 +77,18 @@ void LedMeterViewer::drawLed(juce::Graphics& g, int index, juce::Rectangle<float
         ledStrip.drawFrame(g, frameAt(static_cast<int>(std::ceil(e))), destination);
     }
     g.setOpacity(1.0f);
+}
+
+float LedMeterViewer::fillOf(int index, float forValue) const
+{
+    const float level = levelProportion(forValue, minDecibels, maxDecibels);
+    return juce::jlimit(0.0f, 1.0f, level * static_cast<float>(ledCount) - static_cast<float>(index));
+}
+
+juce::Rectangle<int> LedMeterViewer::changedArea(float oldValue, float newValue) const
+{
+    for (int index = 0; index < ledCount; ++index)
+        if (fillOf(index, oldValue) != fillOf(index, newValue))
+            return getLocalBounds();
+    return {};
 }

@@ -42,5 +42,9 @@ protected:
     float ledScale;
 
 private:
+    // How far an LED is lit at a value, 0 to 1: all that its picture depends on.
+    float fillOf(int index, float forValue) const;
+    juce::Rectangle<int> changedArea(float oldValue, float newValue) const override;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(LedMeterViewer)
 };

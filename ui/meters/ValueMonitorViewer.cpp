@@ -2,14 +2,27 @@
 
 #include <cmath>
 
-ValueMonitorViewer::ValueMonitorViewer(ValueARMonitor<float>& valueMonitor)
-    : monitor(valueMonitor), listenerId(monitor.addListener([this](const float& v) { receive(v); }))
+ValueMonitorViewer::ValueMonitorViewer(ValueARMonitor<float>& valueMonitor) : monitor(valueMonitor)
 {
+    setFollowing(true);
 }
 
 ValueMonitorViewer::~ValueMonitorViewer()
 {
-    monitor.removeListener(listenerId);
+    setFollowing(false);
+}
+
+void ValueMonitorViewer::setFollowing(bool shouldFollow)
+{
+    if (shouldFollow == (listenerId >= 0))
+        return;
+    if (shouldFollow)
+        listenerId = monitor.addListener([this](const float& v) { receive(v); });
+    else
+    {
+        monitor.removeListener(listenerId);
+        listenerId = -1;
+    }
 }
 
 void ValueMonitorViewer::receive(float newValue)
@@ -18,8 +31,14 @@ void ValueMonitorViewer::receive(float newValue)
     const float v = std::isnan(newValue) ? 0.0f : newValue;
     const float old = value;
     value = v;
-    if (std::abs(v - old) > 1e-5f)
-        repaint();
+    const auto area = changedArea(old, v);
+    if (!area.isEmpty())
+        repaint(area);
+}
+
+juce::Rectangle<int> ValueMonitorViewer::changedArea(float oldValue, float newValue) const
+{
+    return oldValue != newValue ? getLocalBounds() : juce::Rectangle<int>();
 }
 
 float ValueMonitorViewer::levelProportion(float v, float minDecibels, float maxDecibels)

@@ -32,14 +32,12 @@ EqVisualizationPanel::EqVisualizationPanel(const StylesStore& stylesStore, AppSt
     initEQVisualizer();
     for (auto* parameter : listenedParameters())
         parameter->addListener(this);
-    startTimer(pollIntervalMs);
 }
 
 EqVisualizationPanel::~EqVisualizationPanel()
 {
     for (auto* parameter : listenedParameters())
         parameter->removeListener(this);
-    stopTimer();
 }
 
 std::array<juce::AudioProcessorParameter*, 7> EqVisualizationPanel::listenedParameters() const
@@ -130,8 +128,3 @@ void EqVisualizationPanel::parameterValueChanged(int, float)
 }
 
 void EqVisualizationPanel::parameterGestureChanged(int, bool) {}
-
-void EqVisualizationPanel::timerCallback()
-{
-    refreshIfChanged();
-}

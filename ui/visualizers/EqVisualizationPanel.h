@@ -17,11 +17,9 @@
 // filter functions, redrawn after the EQ parameters change.
 class EqVisualizationPanel : public StyledComponent,
                              public juce::Component,
-                             private juce::AudioProcessorParameter::Listener,
-                             private juce::Timer
+                             private juce::AudioProcessorParameter::Listener
 {
 public:
-    static constexpr int pollIntervalMs = 30;
     // The rate the curve falls back to when the host's is unusable.
     static constexpr double fallbackSampleRate = 48000.0;
 
@@ -31,7 +29,7 @@ public:
 
     void resized() override;
 
-    // What the timer does every 30 ms: measures the curve again when a parameter changed since the
+    // What the main panel's tick does: measures the curve again when a parameter changed since the
     // last call, however many times; true when it did.
     bool refreshIfChanged();
 
@@ -51,7 +49,6 @@ private:
     // May run on any thread, the audio thread included: it only raises the flag.
     void parameterValueChanged(int parameterIndex, float newValue) override;
     void parameterGestureChanged(int parameterIndex, bool gestureIsStarting) override;
-    void timerCallback() override;
 
     std::array<juce::AudioProcessorParameter*, 7> listenedParameters() const;
 

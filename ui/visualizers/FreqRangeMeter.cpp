@@ -20,14 +20,12 @@ FreqRangeMeter::FreqRangeMeter(const StylesStore& stylesStore, AppState& state)
 {
     leftCrossoverParameter->addListener(this);
     rightCrossoverParameter->addListener(this);
-    startTimer(pollIntervalMs);
 }
 
 FreqRangeMeter::~FreqRangeMeter()
 {
     leftCrossoverParameter->removeListener(this);
     rightCrossoverParameter->removeListener(this);
-    stopTimer();
 }
 
 float FreqRangeMeter::positionInRange(const juce::RangedAudioParameter& parameter)
@@ -93,8 +91,3 @@ void FreqRangeMeter::parameterValueChanged(int, float)
 }
 
 void FreqRangeMeter::parameterGestureChanged(int, bool) {}
-
-void FreqRangeMeter::timerCallback()
-{
-    refreshIfChanged();
-}

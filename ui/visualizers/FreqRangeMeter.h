@@ -12,11 +12,9 @@
 // onto the left half and the right one onto the right half, with both frequencies written at the ends.
 class FreqRangeMeter : public StyledComponent,
                        public juce::Component,
-                       private juce::AudioProcessorParameter::Listener,
-                       private juce::Timer
+                       private juce::AudioProcessorParameter::Listener
 {
 public:
-    static constexpr int pollIntervalMs = 30;
     static constexpr juce::uint32 backgroundColour = 0xff30395f;
 
     struct LabelBoxes
@@ -39,7 +37,7 @@ public:
 
     void paint(juce::Graphics& g) override;
 
-    // What the timer does every 30 ms: repaints when a crossover changed since the last call,
+    // What the main panel's tick does: repaints when a crossover changed since the last call,
     // however many times; true when it did.
     bool refreshIfChanged();
 
@@ -57,7 +55,6 @@ private:
     // May run on any thread, the audio thread included: it only raises the flag.
     void parameterValueChanged(int parameterIndex, float newValue) override;
     void parameterGestureChanged(int parameterIndex, bool gestureIsStarting) override;
-    void timerCallback() override;
 
     AppState& appState;
     juce::Colour bandColour;

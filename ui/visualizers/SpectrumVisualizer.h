@@ -7,9 +7,11 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <cstdint>
 
 // The spectrum of one sample history as a filled shape: logarithmic frequency across, decibels up,
 // each bin smoothed with a time constant that shortens towards high frequencies and for fast rises.
+// Once the history stops changing and the smoothing has come to rest, an update does nothing.
 class SpectrumVisualizer : public StyledComponent, public juce::Component
 {
 public:
@@ -23,8 +25,8 @@ public:
     ~SpectrumVisualizer() override;
 
     // Takes the newest samples, when the history can be read whole, and smooths them in over the
-    // elapsed time. The caller repaints.
-    void update(float elapsedMs);
+    // elapsed time. Repaints the part of the picture that changed and returns it (empty when none).
+    juce::Rectangle<int> update(float elapsedMs);
     void rebuildPath(juce::Path& path, juce::Rectangle<float> area) const;
 
     // The share of its old value a bin keeps over the elapsed time, given how far the new magnitude
@@ -41,6 +43,12 @@ public:
 private:
     float binFrequency(int bin) const;
     float axisPosition(float frequency) const;
+    float timeConstant(float frequency) const;
+    // True when the history differs from the one last transformed; keeps it for the next call.
+    bool takeHistory();
+    // True when any smoothed magnitude moved.
+    bool smooth(float elapsedMs);
+    juce::Rectangle<int> changedArea(const juce::Path& before, const juce::Path& after) const;
 
     const SampleRingBuffer& source;
     juce::Colour colour;
@@ -53,6 +61,15 @@ private:
     std::array<float, numBins> smoothedMagnitudes{};
     float sampleRate = 44100.0f;
     juce::Path spectrumPath;
+
+    // What the last transform read and gave, and where the display came to rest.
+    std::array<float, fftSize> history{};
+    std::array<float, numBins> magnitudes{};
+    std::array<float, numBins> timeConstants{};
+    float timeConstantsRate = 0.0f;
+    std::uint64_t readSequence = 0;
+    bool transformed = false;
+    bool settled = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SpectrumVisualizer)
 };

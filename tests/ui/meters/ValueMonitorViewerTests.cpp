@@ -20,18 +20,21 @@ namespace
 {
 constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
 
-// Counts Component::repaint calls: a cached image hears of every invalidation of its component.
+// Counts Component::repaint calls and the area they cover: a cached image hears of every
+// invalidation of its component.
 struct RepaintCounter : juce::CachedComponentImage
 {
     int* count;
-    explicit RepaintCounter(int& counter) : count(&counter) {}
+    juce::Rectangle<int>* area;
+    RepaintCounter(int& counter, juce::Rectangle<int>& covered) : count(&counter), area(&covered) {}
     void paint(juce::Graphics&) override {}
-    bool invalidateAll() override
+    bool invalidateAll() override { return invalidate({0, 0, 1 << 16, 1 << 16}); }
+    bool invalidate(const juce::Rectangle<int>& r) override
     {
         ++*count;
+        *area = area->isEmpty() ? r : area->getUnion(r);
         return true;
     }
-    bool invalidate(const juce::Rectangle<int>&) override { return invalidateAll(); }
     void releaseResources() override {}
 };
 
@@ -45,10 +48,12 @@ struct ViewerFixture : ::testing::Test
         auto meter = std::make_unique<LevelMeterViewer>(styles, stepped.monitor);
         meter->setBounds(0, 0, 24, 149);
         meter->setVisible(true);
-        meter->setCachedComponentImage(new RepaintCounter(repaints));
+        meter->setCachedComponentImage(new RepaintCounter(repaints, repainted));
         repaints = 0;
         return meter;
     }
+
+    juce::Rectangle<int> repainted;
 
     juce::LookAndFeel_V4 lookAndFeel;
     StylesStore styles;
@@ -58,7 +63,7 @@ struct ViewerFixture : ::testing::Test
 struct Step
 {
     float value;
-    bool repaints;
+    juce::Rectangle<int> repainted; // empty: no repaint
 };
 
 struct RepaintCase
@@ -67,16 +72,25 @@ struct RepaintCase
     std::vector<Step> steps;
 };
 
-// Every value is compared with the one received before it, not with the one last painted.
+// The level meter of 24 x 149 pixels over -60 .. 0 dB: its mask ends at row 14 for 0.5, at row 29
+// for 0.25 and covers everything for silence. Only the rows between the old and the new edge change.
 const RepaintCase repaintCases[] = {
-    {"steps above 1e-5 repaint", {{0.5f, true}, {0.500012f, true}, {0.5f, true}, {0.0f, true}}},
-    {"steps of 1e-5 or less do not", {{0.5f, true}, {0.500008f, false}, {0.5f, false}, {0.499992f, false}}},
-    {"a slow drift never repaints by itself",
-     {{0.5f, true}, {0.500008f, false}, {0.500016f, false}, {0.500024f, false}, {0.50005f, true}}},
+    {"a move across rows repaints those rows",
+     {{0.5f, {0, 14, 24, 135}}, {0.25f, {0, 14, 24, 15}}, {0.5f, {0, 14, 24, 15}}, {0.0f, {0, 14, 24, 135}}}},
+    {"a move within a row repaints nothing", {{0.5f, {0, 14, 24, 135}}, {0.5001f, {}}, {0.499f, {}}}},
+    {"a slow drift repaints once the edge moves",
+     {{0.5f, {0, 14, 24, 135}},
+      {0.503f, {}},
+      {0.506f, {}},
+      {0.509f, {}},
+      {0.512f, {}},
+      {0.515f, {}},
+      {0.518f, {0, 13, 24, 1}}}},
+    {"below the range nothing shows", {{0.001f, {}}, {0.0005f, {}}}},
 };
 } // namespace
 
-TEST_F(ViewerFixture, RepaintsOnlyWhenTheValueMovesByMoreThanTheThreshold)
+TEST_F(ViewerFixture, RepaintsOnlyTheRowsAValueChanges)
 {
     for (const auto& c : repaintCases)
     {
@@ -87,8 +101,10 @@ TEST_F(ViewerFixture, RepaintsOnlyWhenTheValueMovesByMoreThanTheThreshold)
         for (const auto& step : c.steps)
         {
             repaints = 0;
+            repainted = {};
             stepped.feed(step.value);
-            EXPECT_EQ(repaints > 0, step.repaints) << "at " << step.value;
+            EXPECT_EQ(repaints > 0, !step.repainted.isEmpty()) << "at " << step.value;
+            EXPECT_EQ(repainted, step.repainted) << "at " << step.value;
         }
     }
 }

@@ -1,7 +1,6 @@
 #include "engine/ParameterIds.h"
 #include "engine/Processor.h"
 #include "engine/steps/LowCutFilterStep.h"
-#include "support/MessageLoop.h"
 #include "support/SetParameter.h"
 #include "tests/ui/visualizers/VisualizerTestSupport.h"
 #include "ui/visualizers/EqVisualizationPanel.h"
@@ -131,16 +130,6 @@ TEST_F(EqPanelFixture, ParameterChangesFromOtherThreadsAreCoalescedIntoOneRefres
     EXPECT_FALSE(panel->refreshIfChanged());
 }
 
-TEST_F(EqPanelFixture, ItsTimerRefreshesTheCurveOnTheMessageThread)
-{
-    const auto panel = makePanel(48000.0);
-    const auto before = curveOf(*panel);
-    std::thread([this] { setParameter(state(), id::highShelfGain, 6.0f); }).join();
-    runMessageLoopFor(100);
-    EXPECT_NE(curveOf(*panel), before);
-    EXPECT_FALSE(panel->refreshIfChanged());
-}
-
 // A host that prepares the plug-in at another rate while the editor is open: the next tick redraws
 // the curve for the new rate, with no parameter moving.
 TEST_F(EqPanelFixture, ANewHostRateRedrawsTheCurve)
@@ -157,4 +146,26 @@ TEST_F(EqPanelFixture, ANewHostRateRedrawsTheCurve)
     EXPECT_EQ(panel.getFilterVisualizer().getSampleRate(), 44100.0);
     EXPECT_EQ(curveOf(panel), curveOf(*makePanel(44100.0)));
     EXPECT_FALSE(panel.refreshIfChanged());
+}
+
+// The curve is measured for the rate it uses, not the host's: while the host's rate is unusable
+// (0 before prepare, or one the engine refuses) no tick measures it again, and a host rate that
+// lands on the same curve rate changes nothing either.
+TEST_F(EqPanelFixture, OnlyAChangeOfTheRateTheCurveUsesRedrawsIt)
+{
+    double hostRate = 0.0;
+    EqVisualizationPanel panel(themed.styles, state(), [&hostRate] { return hostRate; });
+    panel.setSize(277, 138);
+    const struct
+    {
+        double hostRate;
+        bool redraws;
+    } steps[] = {{0.0, false},     {0.0, false},    {22050.0, false}, {std::nan(""), false},
+                 {48000.0, false}, {96000.0, true}, {96000.0, false}, {0.0, true},
+                 {0.0, false},     {44100.0, true}, {44100.0, false}};
+    for (const auto& step : steps)
+    {
+        hostRate = step.hostRate;
+        EXPECT_EQ(panel.refreshIfChanged(), step.redraws) << "host rate " << step.hostRate;
+    }
 }

@@ -1,6 +1,5 @@
 #include "engine/ParameterIds.h"
 #include "engine/Processor.h"
-#include "support/MessageLoop.h"
 #include "support/SetParameter.h"
 #include "tests/ui/visualizers/VisualizerTestSupport.h"
 #include "ui/visualizers/FreqRangeMeter.h"
@@ -130,10 +129,5 @@ TEST_F(MeterFixture, CrossoverChangesFromOtherThreadsAreCoalescedIntoOneRepaint)
     audio.join();
     other.join();
     EXPECT_TRUE(meter->refreshIfChanged());
-    EXPECT_FALSE(meter->refreshIfChanged());
-
-    // Left to itself, the meter's own timer takes the change up on the message thread.
-    std::thread([this] { setCrossovers(8000.0f, 10000.0f); }).join();
-    runMessageLoopFor(100);
     EXPECT_FALSE(meter->refreshIfChanged());
 }

@@ -1,12 +1,17 @@
+#include "engine/ParameterIds.h"
 #include "engine/Processor.h"
+#include "support/MessageLoop.h"
+#include "support/SetParameter.h"
 #include "tests/ui/visualizers/VisualizerTestSupport.h"
 #include "ui/MainPanel.h"
 #include "ui/visualizers/EqVisualizationPanel.h"
+#include "ui/visualizers/FreqRangeMeter.h"
 #include "ui/visualizers/SpectrumVisualizer.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 using namespace VisualizerTestSupport;
 
@@ -92,4 +97,28 @@ TEST(VisualizersInPanel, TheCurveTakesItsRateFromTheHistoriesThereAre)
         EXPECT_EQ(pathPoints(eq->getFilterVisualizer().getCurvePath()).size(), 92u);
         p.panel->advanceSpectra(1000.0);
     }
+}
+
+// Automation arriving on another thread is taken up by the panel's tick on the message thread: the
+// curve is measured again and the band repainted, with nothing left for the next tick.
+TEST(VisualizersInPanel, ThePanelsTickTakesUpParameterChanges)
+{
+    Processor processor;
+    Panel p(processor);
+    auto* eq = p.child<EqVisualizationPanel>("eqVisualizationPanel");
+    auto* band = p.child<FreqRangeMeter>("freqRangeMeter");
+    ASSERT_NE(eq, nullptr);
+    ASSERT_NE(band, nullptr);
+    const auto before = pathPoints(eq->getFilterVisualizer().getCurvePath());
+    std::thread(
+        [&processor]
+        {
+            setParameter(processor.getAppState(), ParameterIds::highShelfGain, 6.0f);
+            setParameter(processor.getAppState(), ParameterIds::deEsserLeftCrossover, 5000.0f);
+        })
+        .join();
+    runMessageLoopFor(100);
+    EXPECT_NE(pathPoints(eq->getFilterVisualizer().getCurvePath()), before);
+    EXPECT_FALSE(eq->refreshIfChanged());
+    EXPECT_FALSE(band->refreshIfChanged());
 }
