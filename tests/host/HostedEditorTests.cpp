@@ -1,6 +1,7 @@
 #include "ColourCensus.h"
 #include "HostedAudioThread.h"
 #include "HostedBundle.h"
+#include "HostedEditorWindow.h"
 #include "HostedPluginLoader.h"
 #include "display/TestDisplay.h"
 #include "support/MessageLoop.h"
@@ -66,17 +67,7 @@ double messageLoopCpuMs(int milliseconds)
     return threadCpuMs() - before;
 }
 
-// How many pixels differ between two pictures of the same size.
-int differingPixels(const juce::Image& a, const juce::Image& b)
-{
-    int count = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            count += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
-    return count;
-}
-
-struct HostedEditor : ::testing::Test
+struct HostedEditor : ::testing::Test, HostedEditorWindow
 {
     void SetUp() override
     {
@@ -98,30 +89,13 @@ struct HostedEditor : ::testing::Test
         EXPECT_EQ(TestDisplay::errorCount(), errorsBefore) << "the window system reported errors";
     }
 
-    // As a host shows it: the editor the plug-in makes, as the content of a window of the host's own.
-    void openEditor()
-    {
-        editor.reset(plugin->createEditorIfNeeded());
-        ASSERT_NE(editor, nullptr);
-        window = std::make_unique<juce::DocumentWindow>("Halcyra", juce::Colours::black, 0, true);
-        window->setUsingNativeTitleBar(true);
-        window->setContentNonOwned(editor.get(), true);
-        window->setTopLeftPosition(100, 100);
-        window->setVisible(true);
-        ASSERT_NE(window->getPeer(), nullptr);
-    }
+    void openEditor() { open(*plugin, {100, 100}); }
 
     void closeEditor()
     {
-        if (window != nullptr)
-            window->clearContentComponent();
-        editor.reset();
-        window.reset();
+        close();
         runMessageLoopFor(200);
     }
-
-    // The plug-in's own native window, inside the host's.
-    void* pluginWindow() const { return TestDisplay::innermostWindow(window->getPeer()->getNativeHandle()); }
 
     // The window's pixels once they look drawn, or false when the time is up first.
     static bool captureWhenDrawn(void* nativeWindow, const DrawnLike& drawnLike, juce::Image& shot)
@@ -154,8 +128,6 @@ struct HostedEditor : ::testing::Test
     int errorsBefore = 0;
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     std::unique_ptr<HostedAudioThread> audio;
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
-    std::unique_ptr<juce::DocumentWindow> window;
 };
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "ColourCensus.h"
 #include "HostedAudioThread.h"
 #include "HostedBundle.h"
+#include "HostedEditorWindow.h"
 #include "HostedPluginLoader.h"
 #include "display/TestDisplay.h"
 #include "support/MessageLoop.h"
@@ -21,17 +22,6 @@ juce::Rectangle<int> onEditor(const PanelLayout::DesignRect& r)
     return {r.x / 2, r.y / 2, (r.w + 1) / 2, (r.h + 1) / 2};
 }
 
-int pixelsChanged(const juce::Image& before, const juce::Image& after, juce::Rectangle<int> area)
-{
-    if (!before.isValid() || !after.isValid() || before.getBounds() != after.getBounds())
-        return -1;
-    int changed = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            changed += before.getPixelAt(x, y) != after.getPixelAt(x, y) ? 1 : 0;
-    return changed;
-}
-
 juce::AudioProcessorParameter* outputLevel(juce::AudioPluginInstance& plugin)
 {
     for (auto* parameter : plugin.getParameters())
@@ -45,33 +35,11 @@ struct Track
 {
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     std::unique_ptr<HostedAudioThread> audio;
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
-    std::unique_ptr<juce::DocumentWindow> window;
+    HostedEditorWindow shown; // last: it goes before the instance
 
-    void openEditor(juce::Point<int> where)
-    {
-        editor.reset(plugin->createEditorIfNeeded());
-        ASSERT_NE(editor, nullptr);
-        window = std::make_unique<juce::DocumentWindow>("Halcyra", juce::Colours::black, 0, true);
-        window->setUsingNativeTitleBar(true);
-        window->setContentNonOwned(editor.get(), true);
-        window->setTopLeftPosition(where.x, where.y);
-        window->setVisible(true);
-        ASSERT_NE(window->getPeer(), nullptr);
-    }
-
-    void closeEditor()
-    {
-        if (window != nullptr)
-            window->clearContentComponent();
-        editor.reset();
-        window.reset();
-    }
-
-    juce::Image capture() const
-    {
-        return TestDisplay::capture(TestDisplay::innermostWindow(window->getPeer()->getNativeHandle()));
-    }
+    void openEditor(juce::Point<int> where) { shown.open(*plugin, where); }
+    void closeEditor() { shown.close(); }
+    juce::Image capture() const { return TestDisplay::capture(shown.pluginWindow()); }
 
     juce::Image captureWhenDrawn() const
     {
@@ -92,7 +60,7 @@ int pixelsChangedBy(const Track& track, juce::Rectangle<int> area, int enough, M
     runUntil(
         [&]
         {
-            most = std::max(most, pixelsChanged(before, track.capture(), area));
+            most = std::max(most, differingPixels(before, track.capture(), area));
             return most >= enough;
         },
         5000);
