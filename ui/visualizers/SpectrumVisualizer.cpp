@@ -44,7 +44,12 @@ float SpectrumVisualizer::timeConstant(float frequency) const
 
 float SpectrumVisualizer::smoothingFactor(float frequency, float rise, float elapsedMs) const
 {
-    float tauMs = timeConstant(frequency);
+    return keptShare(timeConstant(frequency), rise, elapsedMs);
+}
+
+float SpectrumVisualizer::keptShare(float tauMs, float rise, float elapsedMs)
+{
+    // A bin rising fast follows twice as quickly.
     if (rise > fastRise)
         tauMs *= 0.5f;
     return std::exp(-elapsedMs / tauMs);
@@ -118,10 +123,7 @@ bool SpectrumVisualizer::smooth(float elapsedMs)
     {
         const float magnitude = magnitudes[static_cast<size_t>(k)];
         float& smoothed = smoothedMagnitudes[static_cast<size_t>(k)];
-        float tauMs = timeConstants[static_cast<size_t>(k)];
-        if (magnitude - smoothed > fastRise)
-            tauMs *= 0.5f;
-        const float u = std::exp(-elapsedMs / tauMs);
+        const float u = keptShare(timeConstants[static_cast<size_t>(k)], magnitude - smoothed, elapsedMs);
         float next = (1.0f - u) * magnitude + u * smoothed;
         // Samples so large that the transform overflows must not stay on display for good.
         if (!std::isfinite(next))

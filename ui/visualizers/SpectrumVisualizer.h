@@ -44,6 +44,8 @@ private:
     float binFrequency(int bin) const;
     float axisPosition(float frequency) const;
     float timeConstant(float frequency) const;
+    // The share of its old value a bin with this time constant keeps: the rule smoothingFactor gives.
+    static float keptShare(float tauMs, float rise, float elapsedMs);
     // True when the history differs from the one last transformed; keeps it for the next call.
     bool takeHistory();
     // True when any smoothed magnitude moved.
