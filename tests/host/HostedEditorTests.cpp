@@ -186,27 +186,42 @@ TEST_F(HostedEditor, InfoButtonOpensTheAboutBoxThatEscapeCloses)
 // present one, not the one it was hidden with.
 TEST_F(HostedEditor, AHiddenWindowCostsNothingAndShowsThePresentPictureAtOnce)
 {
+    // Thread times come in steps of 10 ms under Wine, and its own upkeep varies from second to
+    // second: many short rounds, shown and hidden in turn, so that drift falls on both alike.
+    constexpr int rounds = 6;
+    constexpr int roundMs = 1000;
     // The host's own upkeep, and the engine's monitors, with no editor.
-    const double closedMs = messageLoopCpuMs(2500);
+    double closedMs = 0.0;
+    for (int round = 0; round < rounds; ++round)
+        closedMs += messageLoopCpuMs(roundMs);
     ASSERT_NO_FATAL_FAILURE(openEditor());
     void* plugin = pluginWindow();
     juce::Image playing;
     ASSERT_TRUE(captureWhenDrawn(plugin, editorLike, playing)) << "the editor does not look drawn";
-    const double shownMs = messageLoopCpuMs(2500);
 
     void* host = window->getPeer()->getNativeHandle();
-    TestDisplay::setMapped(host, false);
-    runMessageLoopFor(500);
+    double shownMs = 0.0;
+    double hiddenMs = 0.0;
     const int blocksBefore = audio->blocks();
-    const double hiddenMs = messageLoopCpuMs(2500);
+    for (int round = 0; round < rounds; ++round)
+    {
+        shownMs += messageLoopCpuMs(roundMs);
+        TestDisplay::setMapped(host, false);
+        runMessageLoopFor(300);
+        hiddenMs += messageLoopCpuMs(roundMs);
+        TestDisplay::setMapped(host, true);
+        runMessageLoopFor(300);
+    }
     EXPECT_GT(audio->blocks(), blocksBefore) << "no audio processed while hidden";
-    std::cout << "message thread CPU over 2.5 s: " << closedMs << " ms without an editor, " << shownMs
-              << " ms shown, " << hiddenMs << " ms hidden\n";
-    // What remains is JUCE's and the host's upkeep of an open view; a hidden editor that went on with
-    // its ticks and paints would cost about as much as a shown one.
-    EXPECT_LT(hiddenMs - closedMs, 0.5 * (shownMs - closedMs)) << "the hidden editor goes on working";
+    std::cout << "message thread CPU over " << rounds * roundMs / 1000 << " s: " << closedMs
+              << " ms without an editor, " << shownMs << " ms shown, " << hiddenMs << " ms hidden\n";
+    // What remains is JUCE's and the host's upkeep of an open view (under Wine, where every timer
+    // message is a round trip to its server, about 40 % of a shown one); a hidden editor that went
+    // on with its ticks costs as much as a shown one.
+    EXPECT_LT(hiddenMs - closedMs, 0.7 * (shownMs - closedMs)) << "the hidden editor goes on working";
 
     // The transport stops while the window is hidden: meters and spectra fall to rest unseen.
+    TestDisplay::setMapped(host, false);
     audio->setSilent(true);
     runMessageLoopFor(2500);
     TestDisplay::setMapped(host, true);
